@@ -1,12 +1,96 @@
 #include "cli/commands.h"
 
+#include <QGuiApplication>
 #include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "cli/command.h"
+#include "core/doc.h"
+#include "core/error.h"
+#include "core/file-io.h"
+#include "core/project-file.h"
 
 namespace tolva::cli {
 
-int runMain(int, char**) {
-  std::puts("tolva-map-builder");
-  return 0;
+namespace {
+
+// Headless commands speak through their own one-line errors; Qt's chatter (runtime folders,
+// plugin notes) would only bury them.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+}
+
+std::vector<Command> allCommands() {
+  return {newCommand(), exportPngCommand(), cellsCommand(), snapCommand()};
+}
+
+void printUsage(std::FILE* to) {
+  std::fputs("usage: tolva-map-builder                 open the window\n"
+             "       tolva-map-builder COMMAND [ARGS]  run a headless command\n\ncommands:\n",
+             to);
+  for (const auto& c : allCommands())
+    std::fprintf(to, "  %-12.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
+                 static_cast<int>(c.summary.size()), c.summary.data());
+  std::fputs("\nRun 'tolva-map-builder COMMAND --help' for a command's options.\n", to);
+}
+
+int runCommand(const Command& command, const std::vector<std::string>& argv) {
+  try {
+    const Args args = parseArgs(argv, command.options);
+    if (args.help) {
+      std::cout << "usage: " << command.usage << "\n\n" << command.help;
+      return 0;
+    }
+    return command.run(args);
+  } catch (const UsageError& e) {
+    std::cerr << "error: " << e.what() << "\nusage: " << command.usage << "\n";
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "error: out of memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+Project loadProject(const std::string& path) {
+  const std::string text = readFile(path);
+  try {
+    return parseProject(text);
+  } catch (const std::exception& e) {
+    throw Error("Could not open " + fileName(path) + ": " + e.what());
+  }
+}
+
+void writeOutput(const std::string& path, std::string_view bytes) { writeFileAtomic(path, bytes); }
+
+int runMain(int argc, char** argv) {
+  if (argc < 2) {
+    // The window joins here; until then the app explains its headless commands.
+    printUsage(stdout);
+    return 0;
+  }
+  const std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    printUsage(stdout);
+    return 0;
+  }
+  for (const auto& command : allCommands()) {
+    if (command.name != name) continue;
+    // Headless commands never show a window: the offscreen platform needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtMessages);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    return runCommand(command, std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::cerr << "error: unknown command '" << name << "'\n";
+  printUsage(stderr);
+  return 2;
 }
 
 }  // namespace tolva::cli

@@ -157,4 +157,10 @@ struct GameGeometry {
 // How the game places a picture that spans `coverage` of the globe on its grid.
 GameGeometry gameGeometry(Coverage coverage, const GameGrid& grid = GAME_GRID);
 
+// A picture is offered as a whole planet when it is 2:1 within 0.03.
+constexpr bool isPlanetLike(int W, int H) {
+  const double d = static_cast<double>(W) / H - 2;
+  return H > 0 && d < 0.03 && d > -0.03;
+}
+
 }  // namespace tolva

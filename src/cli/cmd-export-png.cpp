@@ -1,0 +1,71 @@
+// `export-png`: the canonical PNG of the root world map, as the game reads it.
+#include <cstdio>
+#include <iostream>
+
+#include "cli/command.h"
+#include "cli/picture-codec.h"
+#include "core/doc.h"
+#include "core/error.h"
+#include "core/export-size.h"
+#include "core/project-file.h"
+#include "core/tolva-render.h"
+
+namespace tolva::cli {
+
+namespace {
+
+std::string megabytes(double bytes, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, bytes / 1048576.0);
+  return text;
+}
+
+int runExportPng(const Args& args) {
+  if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
+  const std::string out = args.output();
+  const auto widthChoice = args.choice("--width", {"1024", "2048", "3072", "4096"});
+  const auto sidecarPath = args.get("--sidecar");
+  if (sidecarPath && sidecarPath->empty()) throw UsageError("--sidecar needs a file name");
+
+  const Project project = loadProject(args.positional.front());
+  const Map& map = project.root();
+  if (!isTolvaMap(map)) throw Error("the root map is not a world map, so it has no game export");
+
+  const int width = widthChoice ? std::stoi(*widthChoice) : defaultExportWidth(map);
+  const int height = exportHeight(map, width);
+  const TolvaImage image = tolvaRender(map, width, height);
+  const std::string png = encodePng(image.rgba.data(), image.W, image.H);
+  if (static_cast<int64_t>(png.size()) > EXPORT_LIMITS.maxBytes)
+    throw Error("The PNG is " + megabytes(static_cast<double>(png.size()), 1) +
+                " MB; Tolva Map accepts at most 12 MB. Choose a smaller width.");
+
+  std::string sidecarText;
+  if (sidecarPath) sidecarText = labelsSidecar(project, map).dump(2) + "\n";
+  writeOutput(out, png);
+  if (sidecarPath) writeOutput(*sidecarPath, sidecarText);
+  std::cout << "Exported " << width << "x" << height << " PNG (" << megabytes(static_cast<double>(png.size()), 2)
+            << " MB) to " << out << "\n";
+  if (map.mode == Mode::Landmass) {
+    const Coverage c = coverageOf(map);
+    std::cout << "Set Tolva coverage to " << c.lon << " x " << c.lat << ".\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+Command exportPngCommand() {
+  return {"export-png",
+          "write the canonical PNG the game reads",
+          "tolva-map-builder export-png PROJECT -o OUT.png [--width 1024|2048|3072|4096] [--sidecar OUT.json]",
+          "Renders the project's root world map in canonical colours, exactly as Tolva Map reads it.\n"
+          "Refused when the PNG would exceed the game's 12 MB limit.\n\n"
+          "  -o OUT.png            the PNG to write\n"
+          "  --width W             1024, 2048, 3072 or 4096 (default: the map width rounded to a multiple\n"
+          "                        of 1024 within 1024..4096); planets are W / 2 high, landmasses keep their ratio\n"
+          "  --sidecar OUT.json    also write the labels sidecar (names and positions)\n",
+          {{"-o", true}, {"--width", true}, {"--sidecar", true}},
+          runExportPng};
+}
+
+}  // namespace tolva::cli

@@ -1,0 +1,37 @@
+// The record every headless command is described by, and the helpers they share.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/args.h"
+
+namespace tolva {
+struct Project;
+}
+
+namespace tolva::cli {
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line for the command list
+  std::string_view usage;    // synopsis, printed with usage errors and --help
+  std::string_view help;     // the rest of --help
+  std::vector<OptionSpec> options;
+  std::function<int(const Args&)> run;  // returns the exit status; throws UsageError or Error
+};
+
+Command newCommand();
+Command exportPngCommand();
+Command cellsCommand();
+Command snapCommand();
+
+// Reads and parses a project file; raises Error with "Could not open <name>: <message>".
+Project loadProject(const std::string& path);
+
+// Writes bytes to `path` atomically; raises Error on failure.
+void writeOutput(const std::string& path, std::string_view bytes);
+
+}  // namespace tolva::cli

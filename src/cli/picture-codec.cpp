@@ -1,0 +1,53 @@
+#include "cli/picture-codec.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+
+#include "core/error.h"
+
+namespace tolva {
+
+Picture decodePicture(std::string_view bytes, std::string_view name) {
+  const std::string label(name);
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (!reader.canRead()) throw Error(label + ": not a picture this program can read");
+  const QSize size = reader.size();
+  if (size.isValid() && (size.width() > MAX_PICTURE_SIDE || size.height() > MAX_PICTURE_SIDE))
+    throw Error(label + ": the picture is " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                " px; at most " + std::to_string(MAX_PICTURE_SIDE) + " x " + std::to_string(MAX_PICTURE_SIDE) +
+                " is accepted");
+  // Large but accepted pictures exceed Qt's default decode budget; the side limit above bounds it.
+  QImageReader::setAllocationLimit(1100);
+  QImage image = reader.read();
+  if (image.isNull()) throw Error(label + ": cannot decode the picture (" + reader.errorString().toStdString() + ")");
+  if (image.width() > MAX_PICTURE_SIDE || image.height() > MAX_PICTURE_SIDE)
+    throw Error(label + ": the picture is larger than " + std::to_string(MAX_PICTURE_SIDE) + " px on a side");
+  if (image.width() == 0 || image.height() == 0) throw Error(label + ": the picture is empty");
+  // Through premultiplied alpha, as a drawing surface stores it: fully transparent pixels read back as 0, 0, 0, 0.
+  image = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied).convertToFormat(QImage::Format_RGBA8888);
+  Picture pic;
+  pic.W = image.width();
+  pic.H = image.height();
+  pic.rgba.resize(static_cast<size_t>(pic.W) * pic.H * 4);
+  for (int y = 0; y < pic.H; ++y)
+    std::memcpy(pic.rgba.data() + static_cast<size_t>(y) * pic.W * 4, image.constScanLine(y),
+                static_cast<size_t>(pic.W) * 4);
+  return pic;
+}
+
+std::string encodePng(const uint8_t* rgba, int W, int H) {
+  const QImage image(rgba, W, H, W * 4, QImage::Format_RGBA8888);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw Error("PNG encoding failed");
+  return std::string(out.constData(), static_cast<size_t>(out.size()));
+}
+
+}  // namespace tolva

@@ -1,0 +1,26 @@
+// Decoding pictures of any supported format to RGBA, and encoding PNGs, through Qt's image plugins.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolva {
+
+inline constexpr int MAX_PICTURE_SIDE = 16384;
+
+struct Picture {
+  int W = 0, H = 0;
+  std::vector<uint8_t> rgba;  // unpremultiplied, 4 bytes per pixel, row-major
+};
+
+// PNG, JPEG, WebP, GIF, BMP or SVG bytes to RGBA, as drawing the picture unscaled on a transparent
+// surface and reading it back would give. Raises Error (naming `name`) for undecodable, empty or
+// oversized pictures.
+Picture decodePicture(std::string_view bytes, std::string_view name);
+
+// A PNG of the RGBA picture.
+std::string encodePng(const uint8_t* rgba, int W, int H);
+
+}  // namespace tolva

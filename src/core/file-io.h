@@ -1,0 +1,22 @@
+// Reading and writing whole files by path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolva {
+
+// All bytes of a file; raises Error naming the path when it cannot be read.
+std::string readFile(const std::string& path);
+
+// Writes beside the target and renames over it, so a crash or a full disk never leaves a
+// half-written file; raises Error with the reason and leaves the target untouched on failure.
+void writeFileAtomic(const std::string& path, std::string_view bytes);
+
+// The last component of a path (after the last forward or backward slash).
+std::string fileName(std::string_view path);
+
+// A file name without its last extension ("map.v2.png" -> "map.v2").
+std::string fileStem(std::string_view name);
+
+}  // namespace tolva

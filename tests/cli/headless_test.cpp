@@ -1,0 +1,134 @@
+// Runs the real executable's headless commands end to end.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "cli/picture-codec.h"
+#include "core/file-io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolva-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  Outcome run(const std::string& args) const {
+    const std::string out = path("stdout.txt"), err = path("stderr.txt");
+    const std::string cmd = std::string(TOLVA_EXE) + " " + args + " >" + out + " 2>" + err;
+    const int raw = std::system(cmd.c_str());
+    return {WEXITSTATUS(raw), slurp(out), slurp(err)};
+  }
+
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Headless, NewThenExportThenReadBack) {
+  ASSERT_EQ(run("new -o " + path("w.tolvamap.json")).status, 0);
+  const Outcome exported = run("export-png " + path("w.tolvamap.json") + " -o " + path("w.png") + " --width 1024 --sidecar " +
+                           path("w_labels.json"));
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const auto pic = tolva::decodePicture(tolva::readFile(path("w.png")), "w.png");
+  EXPECT_EQ(pic.W, 1024);
+  EXPECT_EQ(pic.H, 512);
+  EXPECT_EQ(pic.rgba[0], 40);  // ocean blue
+  const auto sidecar = nlohmann::json::parse(tolva::readFile(path("w_labels.json")));
+  EXPECT_EQ(sidecar["map"]["name"], "New world");
+  EXPECT_EQ(sidecar["map"]["width"], 2048);
+
+  ASSERT_EQ(run("cells " + path("w.png") + " -o " + path("cells.json")).status, 0);
+  const auto cells = nlohmann::json::parse(tolva::readFile(path("cells.json")));
+  EXPECT_EQ(cells["cw"], 720);
+  EXPECT_EQ(cells["ch"], 360);
+  EXPECT_EQ(cells["k"], 4);
+  EXPECT_EQ(cells["cells"].size(), 720u * 360u);
+  EXPECT_EQ(cells["hints"].size(), 720u * 360u);
+}
+
+TEST_F(Headless, LandmassExportKeepsItsRatio) {
+  ASSERT_EQ(run("new --mode landmass --width 3000 --height 1000 --coverage 0.5,0.2 -o " + path("l.json")).status, 0);
+  const Outcome exported = run("export-png " + path("l.json") + " -o " + path("l.png"));
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(exported.out.find("3072x1024"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find("Set Tolva coverage to 0.5 x 0.2."), std::string::npos);
+}
+
+TEST_F(Headless, SnapWritesCanonicalColours) {
+  const std::array<uint8_t, 8> rgba{120, 200, 240, 255, 201, 199, 200, 255};  // pale blue, near-grey
+  tolva::writeFileAtomic(path("in.png"), tolva::encodePng(rgba.data(), 2, 1));
+  ASSERT_EQ(run("snap " + path("in.png") + " -o " + path("out.png")).status, 0);
+  const auto pic = tolva::decodePicture(tolva::readFile(path("out.png")), "out.png");
+  EXPECT_EQ(std::vector<uint8_t>(pic.rgba.begin(), pic.rgba.begin() + 3), (std::vector<uint8_t>{0, 220, 230}));
+  EXPECT_EQ(std::vector<uint8_t>(pic.rgba.begin() + 4, pic.rgba.begin() + 7), (std::vector<uint8_t>{200, 200, 200}));
+}
+
+struct FailureCase {
+  const char* args;  // "{dir}" stands for the test folder
+  int status;
+  const char* message;
+};
+
+TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
+  tolva::writeFileAtomic(path("garbage.png"), "not a picture");
+  tolva::writeFileAtomic(path("broken.json"), "{\"format\":\"other\"}");
+  const FailureCase cases[] = {
+      {"new", 2, "error: missing output: -o FILE"},
+      {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 1..16384"},
+      {"new --mode globe -o {dir}/out", 2, "error: --mode must be one of planet|landmass"},
+      {"new --coverage 2,1 --mode landmass -o {dir}/out", 2, "error: --coverage must be LON,LAT"},
+      {"new --bogus -o {dir}/out", 2, "error: unknown option --bogus"},
+      {"export-png {dir}/broken.json -o {dir}/out", 1,
+       "error: Could not open broken.json: Not a Tolva Map Builder project file."},
+      {"export-png {dir}/broken.json --width 1000 -o {dir}/out", 2, "error: --width must be one of 1024|2048|3072|4096"},
+      {"snap {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
+      {"cells {dir}/missing.png -o {dir}/out", 1, "error: "},
+      {"frobnicate", 2, "error: unknown command 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    std::string args = c.args;
+    for (auto at = args.find("{dir}"); at != std::string::npos; at = args.find("{dir}"))
+      args.replace(at, 5, dir.string());
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, c.status) << args << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(path("out"))) << args;
+  }
+}
+
+TEST_F(Headless, EveryCommandHasHelp) {
+  for (const char* name : {"new", "export-png", "cells", "snap"}) {
+    const Outcome r = run(std::string(name) + " --help");
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+}  // namespace
