@@ -27,6 +27,8 @@ Command newCommand();
 Command exportPngCommand();
 Command cellsCommand();
 Command snapCommand();
+Command checkCommand();
+Command importCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

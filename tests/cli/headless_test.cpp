@@ -89,6 +89,60 @@ TEST_F(Headless, SnapWritesCanonicalColours) {
   EXPECT_EQ(std::vector<uint8_t>(pic.rgba.begin() + 4, pic.rgba.begin() + 7), (std::vector<uint8_t>{200, 200, 200}));
 }
 
+// A W x H picture of one colour, with an optional grey disk (a city blob) of radius r at (cx, cy).
+std::string picture(int W, int H, std::array<uint8_t, 3> rgb, double cx = 0, double cy = 0, double r = 0) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(W) * H * 4);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool grey = (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= r * r;
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
+      p[0] = grey ? 200 : rgb[0];
+      p[1] = grey ? 200 : rgb[1];
+      p[2] = grey ? 200 : rgb[2];
+      p[3] = 255;
+    }
+  return tolva::encodePng(rgba.data(), W, H);
+}
+
+TEST_F(Headless, CheckExitsThreeOnlyForProblems) {
+  ASSERT_EQ(run("new -o " + path("ocean.json")).status, 0);
+  const Outcome clean = run("check " + path("ocean.json"));
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out.rfind("Tolva Map will read this map as intended ✓\n"
+                            "Game grid 720 × 360 cells (k=4). 0 city marker(s) detected.\n"
+                            "info empty: The map is all ocean.\n",
+                            0),
+            0u)
+      << clean.out;
+
+  tolva::writeFileAtomic(path("pale.png"), picture(400, 200, {120, 200, 240}));
+  const Outcome pale = run("check " + path("pale.png") + " --json");
+  EXPECT_EQ(pale.status, 3);
+  const auto json = nlohmann::json::parse(pale.out);
+  EXPECT_EQ(json["warnings"][0]["code"], "off-palette");
+  EXPECT_EQ(json["warnings"][1]["code"], "pale-blue");
+  EXPECT_EQ(json["warnings"][1]["msg"],
+            "80,000 pale-blue pixels will read as INLAND WATER, not ocean. Use the strong Ocean blue for sea.");
+  EXPECT_EQ(json["view"], (nlohmann::json{{"cw", 720}, {"ch", 360}, {"k", 4}}));
+
+  // Not 2:1, so a landmass covering 0.3 x 0.3 of the globe unless told otherwise.
+  tolva::writeFileAtomic(path("tiny.png"), picture(1, 1, {255, 255, 255}));
+  const Outcome tiny = run("check " + path("tiny.png"));
+  EXPECT_NE(tiny.status, 1) << tiny.err;
+  EXPECT_NE(tiny.out.find("Game grid 216 × 108 cells (k=10)"), std::string::npos) << tiny.out;
+}
+
+TEST_F(Headless, ImportTurnsGreyBlobsIntoCities) {
+  tolva::writeFileAtomic(path("isle.png"), picture(2048, 1024, {255, 255, 255}, 500, 300, 8));
+  const Outcome imported = run("import " + path("isle.png") + " -o " + path("isle.json"));
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out.rfind("Imported: 1 cities became markers.\n", 0), 0u) << imported.out;
+  const auto project = nlohmann::json::parse(tolva::readFile(path("isle.json")));
+  const auto& map = project["maps"][project["rootId"].get<std::string>()];
+  EXPECT_EQ(map["name"], "isle");
+  EXPECT_EQ(map["markers"][0]["tier"], "city");
+}
+
 struct FailureCase {
   const char* args;  // "{dir}" stands for the test folder
   int status;
@@ -109,6 +163,10 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"export-png {dir}/broken.json --width 1000 -o {dir}/out", 2, "error: --width must be one of 1024|2048|3072|4096"},
       {"snap {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
       {"cells {dir}/missing.png -o {dir}/out", 1, "error: "},
+      {"check {dir}/garbage.png", 1, "error: garbage.png: not a picture this program can read"},
+      {"check {dir}/broken.json", 1, "error: Could not open broken.json: Not a Tolva Map Builder project file."},
+      {"import {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
+      {"import {dir}/garbage.png --mode planet --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for landmass"},
       {"frobnicate", 2, "error: unknown command 'frobnicate'"},
   };
   for (const auto& c : cases) {
@@ -123,7 +181,7 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {
-  for (const char* name : {"new", "export-png", "cells", "snap"}) {
+  for (const char* name : {"new", "import", "export-png", "check", "cells", "snap"}) {
     const Outcome r = run(std::string(name) + " --help");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;
