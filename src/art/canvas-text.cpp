@@ -1,0 +1,119 @@
+#include "art/canvas-text.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QStringList>
+#include <map>
+#include <string>
+
+namespace tolva::art {
+namespace {
+
+// Glyphs are shaped at this pixel size and scaled: unhinted outlines scale exactly, and one
+// QFont serves every size of a face.
+constexpr int REFERENCE_PX = 128;
+// Resolved fonts kept per thread before the cache starts afresh.
+constexpr size_t FONT_CACHE_LIMIT = 512;
+
+struct GenericFamily {
+  std::string_view name;
+  QFont::StyleHint hint;
+};
+
+constexpr GenericFamily GENERIC_HINTS[] = {
+    {"serif", QFont::Serif},         {"ui-serif", QFont::Serif},         {"math", QFont::Serif},
+    {"fangsong", QFont::Serif},      {"sans-serif", QFont::SansSerif},   {"ui-sans-serif", QFont::SansSerif},
+    {"ui-rounded", QFont::SansSerif}, {"emoji", QFont::SansSerif},       {"system-ui", QFont::System},
+    {"monospace", QFont::Monospace}, {"ui-monospace", QFont::Monospace}, {"cursive", QFont::Cursive},
+    {"fantasy", QFont::Fantasy},
+};
+
+struct FontCache {
+  std::map<std::string, QString> generics;
+  std::map<std::string, std::shared_ptr<const ResolvedFont>> fonts;
+};
+
+FontCache& cache() {
+  thread_local FontCache c;
+  return c;
+}
+
+// The installed face a generic family stands for on this machine.
+QString installedGeneric(const std::string& generic) {
+  auto& known = cache().generics;
+  if (auto it = known.find(generic); it != known.end()) return it->second;
+  QString family;
+  if (generic == "system-ui") {
+    family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  } else {
+    QFont probe(QString::fromStdString(generic));
+    for (const auto& g : GENERIC_HINTS)
+      if (g.name == generic) probe.setStyleHint(g.hint);
+    family = QFontInfo(probe).family();
+  }
+  return known[generic] = family;
+}
+
+QStringList installedFamilies(const std::vector<FontFamily>& families) {
+  QStringList out;
+  for (const auto& f : families) {
+    const QString name = f.generic ? installedGeneric(f.name) : QString::fromStdString(f.name);
+    if (!out.contains(name, Qt::CaseInsensitive) && QFontDatabase::hasFamily(name)) out << name;
+  }
+  // No family of the list exists: the default face, as a browser uses its standard font.
+  if (out.isEmpty()) out << installedGeneric("serif");
+  return out;
+}
+
+std::string cacheKey(const FontSpec& s) {
+  std::string key = std::to_string(s.sizePx) + '/' + std::to_string(s.weight) + '/' + std::to_string(s.stretch) +
+                    (s.italic ? "i" : "") + (s.smallCaps ? "c" : "");
+  for (const auto& f : s.families) key += (f.generic ? "|g:" : "|") + f.name;
+  return key;
+}
+
+QString canvasText(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v') c = u' ';
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const ResolvedFont> resolveFont(const FontSpec& spec) {
+  auto& fonts = cache().fonts;
+  const std::string key = cacheKey(spec);
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+  if (fonts.size() >= FONT_CACHE_LIMIT) fonts.clear();
+  auto r = std::make_shared<ResolvedFont>();
+  QFont& f = r->font;
+  f.setFamilies(installedFamilies(spec.families));
+  f.setPixelSize(REFERENCE_PX);
+  f.setWeight(static_cast<QFont::Weight>(spec.weight));
+  f.setItalic(spec.italic);
+  f.setStretch(spec.stretch);
+  if (spec.smallCaps) f.setCapitalization(QFont::SmallCaps);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(true);
+  r->scale = spec.sizePx / REFERENCE_PX;
+  const QFontMetricsF m(f);
+  r->ascent = m.ascent() * r->scale;
+  r->descent = m.descent() * r->scale;
+  return fonts[key] = r;
+}
+
+void resetFontCache() { cache() = FontCache{}; }
+
+TextRun layoutText(const ResolvedFont& font, const QString& text) {
+  const QString line = canvasText(text);
+  TextRun run;
+  QPainterPath glyphs;
+  glyphs.addText(QPointF(0, 0), font.font, line);
+  run.outline = QTransform::fromScale(font.scale, font.scale).map(glyphs);
+  run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
+  return run;
+}
+
+}  // namespace tolva::art

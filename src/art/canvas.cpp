@@ -1,0 +1,877 @@
+#include "art/canvas.h"
+
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+#include "art/canvas-text.h"
+#include "art/coverage-mask.h"
+#include "art/css-font.h"
+#include "art/gaussian-blur.h"
+#include "art/mipmaps.h"
+#include "art/pixel-format.h"
+
+namespace tolva::art {
+namespace {
+
+// Threads for blurs and filters.
+constexpr int FILTER_THREADS = 2;
+// Solid fills up to this many pixels in their bounding box are rasterized by CoverageMask.
+constexpr int COVERAGE_MAX_PIXELS = 256 * 256;
+// Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
+constexpr double PATTERN_BAND = 1e6;
+
+struct CompositeMode {
+  std::string_view name;
+  QPainter::CompositionMode mode;
+  // The canvas composites these over the whole clip region, clearing where nothing is drawn.
+  bool unbounded;
+  // For the others, Qt's opacity (a blend towards the destination) equals scaling the source's
+  // alpha; "lighter" saturates, so its global alpha is applied to the source itself.
+  bool scalesByOpacity;
+};
+
+constexpr std::array<CompositeMode, 22> COMPOSITE_MODES{{
+    {"source-over", QPainter::CompositionMode_SourceOver, false, true},
+    {"source-in", QPainter::CompositionMode_SourceIn, true, true},
+    {"source-out", QPainter::CompositionMode_SourceOut, true, true},
+    {"source-atop", QPainter::CompositionMode_SourceAtop, false, true},
+    {"destination-over", QPainter::CompositionMode_DestinationOver, false, true},
+    {"destination-in", QPainter::CompositionMode_DestinationIn, true, true},
+    {"destination-out", QPainter::CompositionMode_DestinationOut, false, true},
+    {"destination-atop", QPainter::CompositionMode_DestinationAtop, true, true},
+    {"lighter", QPainter::CompositionMode_Plus, false, false},
+    {"copy", QPainter::CompositionMode_Source, true, true},
+    {"xor", QPainter::CompositionMode_Xor, false, true},
+    {"multiply", QPainter::CompositionMode_Multiply, false, true},
+    {"screen", QPainter::CompositionMode_Screen, false, true},
+    {"overlay", QPainter::CompositionMode_Overlay, false, true},
+    {"darken", QPainter::CompositionMode_Darken, false, true},
+    {"lighten", QPainter::CompositionMode_Lighten, false, true},
+    {"color-dodge", QPainter::CompositionMode_ColorDodge, false, true},
+    {"color-burn", QPainter::CompositionMode_ColorBurn, false, true},
+    {"hard-light", QPainter::CompositionMode_HardLight, false, true},
+    {"soft-light", QPainter::CompositionMode_SoftLight, false, true},
+    {"difference", QPainter::CompositionMode_Difference, false, true},
+    {"exclusion", QPainter::CompositionMode_Exclusion, false, true},
+}};
+
+enum class Cap { Butt, Round, Square };
+enum class Join { Miter, Round, Bevel };
+enum class Align { Start, End, Left, Right, Center };
+enum class Baseline { Alphabetic, Top, Hanging, Middle, Ideographic, Bottom };
+enum class Quality { Low, Medium, High };
+
+constexpr std::array<std::string_view, 3> CAP_NAMES{"butt", "round", "square"};
+constexpr std::array<std::string_view, 3> JOIN_NAMES{"miter", "round", "bevel"};
+constexpr std::array<std::string_view, 5> ALIGN_NAMES{"start", "end", "left", "right", "center"};
+constexpr std::array<std::string_view, 6> BASELINE_NAMES{"alphabetic", "top", "hanging",
+                                                         "middle", "ideographic", "bottom"};
+constexpr std::array<std::string_view, 3> QUALITY_NAMES{"low", "medium", "high"};
+
+// Sets `value` to the enumerator named `name` in `names`; unknown names change nothing.
+template <class E, size_t N>
+void setByName(E& value, const std::array<std::string_view, N>& names, std::string_view name) {
+  for (size_t i = 0; i < N; ++i)
+    if (names[i] == name) value = static_cast<E>(i);
+}
+
+template <class E, size_t N>
+std::string_view nameOf(E value, const std::array<std::string_view, N>& names) {
+  return names[static_cast<size_t>(value)];
+}
+
+bool finite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
+  if (rule == "nonzero") return Qt::WindingFill;
+  if (rule == "evenodd") return Qt::OddEvenFill;
+  return std::nullopt;
+}
+
+// Every channel of p times k / 255, rounded; two channels per multiplication.
+inline QRgb scalePixel(QRgb p, uint32_t k) {
+  uint32_t rb = (p & 0xff00ff) * k + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  uint32_t ag = ((p >> 8) & 0xff00ff) * k + 0x800080;
+  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
+  return ag | rb;
+}
+
+// Multiplies every channel of a premultiplied image by k.
+void scaleAlpha(QImage& image, double k) {
+  const int a = static_cast<int>(std::nearbyint(k * 256));
+  for (int y = 0; y < image.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = row[x];
+      row[x] = qRgba((qRed(p) * a + 128) >> 8, (qGreen(p) * a + 128) >> 8, (qBlue(p) * a + 128) >> 8,
+                     (qAlpha(p) * a + 128) >> 8);
+    }
+  }
+}
+
+// The shadow's pixels: the blurred alpha plane in the shadow colour, times the global alpha.
+QImage colorize(const AlphaPlane& plane, Color color, double globalAlpha) {
+  QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
+  const double k = color.a * globalAlpha;
+  std::array<QRgb, 256> lut;
+  for (int s = 0; s < 256; ++s) {
+    const double a = s * k;
+    const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
+    lut[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
+  }
+  for (int y = 0; y < plane.height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const uint8_t* in = plane.data.data() + static_cast<size_t>(y) * plane.width;
+    for (int x = 0; x < plane.width; ++x) row[x] = lut[in[x]];
+  }
+  return out;
+}
+
+// The part of pattern space a pattern paints, as a user-space path: its image for "no-repeat",
+// a band for "repeat-x" and "repeat-y"; nothing for "repeat".
+std::optional<QPainterPath> patternExtent(const CanvasPattern& p) {
+  const double w = p.image().width(), h = p.image().height();
+  QRectF r;
+  switch (p.repetition()) {
+    case Repetition::Repeat: return std::nullopt;
+    case Repetition::NoRepeat: r = QRectF(0, 0, w, h); break;
+    case Repetition::RepeatX: r = QRectF(-PATTERN_BAND, 0, 2 * PATTERN_BAND, h); break;
+    case Repetition::RepeatY: r = QRectF(0, -PATTERN_BAND, w, 2 * PATTERN_BAND); break;
+  }
+  QPainterPath path;
+  path.addRect(r);
+  return p.transform().map(path);
+}
+
+// Draws an image at a whole-pixel position. Without the smoothing hint Qt blends source-over
+// images in one pass; with it, it splits the rows among its thread pool, which costs more than the
+// blend for anything but huge images. Positions are whole pixels, so smoothing changes nothing.
+void blitImage(QPainter& p, QPoint at, const QImage& image) {
+  const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(at, image);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+// Qt clips to a path of four straight edges as to whole pixels; the canvas antialiases every
+// clip edge. A midpoint on the closing edge keeps the shape and makes Qt take the general path.
+QPainterPath antialiasedClip(const QPainterPath& path) {
+  if (path.elementCount() != 5) return path;
+  QPainterPath out;
+  out.setFillRule(path.fillRule());
+  for (int i = 0; i < 5; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) return path;
+    if (i == 0) {
+      out.moveTo(e);
+      continue;
+    }
+    if (i == 4) out.lineTo((QPointF(path.elementAt(3)) + QPointF(e)) / 2);
+    out.lineTo(e);
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Canvas2D::Surface {
+  QImage image;
+  std::unique_ptr<QPainter> painter;
+  // The clip last set on the painter, so an unchanged clip is not set again. Held, not just
+  // pointed at: a freed node's address is soon reused by the next clip, which would then look unchanged.
+  std::shared_ptr<const ClipNode> appliedClip;
+  // Scratch of small solid fills.
+  CoverageMask coverage;
+  std::vector<QRgb> tile;
+  // The last layer, reused while layers keep their size (large fresh images cost page faults).
+  QImage layer;
+  // Reduced copies of images drawn small with smoothing quality medium or high.
+  MipmapCache mipmaps;
+};
+
+// One clip() call: the clip is the intersection of a node's path with all its parents'.
+struct Canvas2D::ClipNode {
+  QPainterPath path;  // device pixels, with its fill rule
+  std::shared_ptr<const ClipNode> parent;
+};
+
+struct Canvas2D::State {
+  QTransform transform;
+  std::shared_ptr<const ClipNode> clip;
+  double globalAlpha = 1;
+  const CompositeMode* composite = &COMPOSITE_MODES[0];
+  PaintStyle fill = Color{0, 0, 0, 1};
+  PaintStyle stroke = Color{0, 0, 0, 1};
+  double lineWidth = 1;
+  Cap lineCap = Cap::Butt;
+  Join lineJoin = Join::Miter;
+  double miterLimit = 10;
+  std::vector<double> lineDash;
+  double lineDashOffset = 0;
+  std::string font = "10px sans-serif";
+  FontSpec fontSpec{false, false, 400, 100, 10, {{"sans-serif", true}}};
+  Align textAlign = Align::Start;
+  Baseline textBaseline = Baseline::Alphabetic;
+  Color shadowColor{0, 0, 0, 0};
+  double shadowBlur = 0, shadowOffsetX = 0, shadowOffsetY = 0;
+  std::string filterText = "none";
+  Filter filter;
+  bool imageSmoothingEnabled = true;
+  Quality imageSmoothingQuality = Quality::Low;
+};
+
+Canvas2D::Canvas2D(int width, int height) : surface_(std::make_unique<Surface>()), state_(std::make_unique<State>()) {
+  resize(width, height);
+}
+
+Canvas2D::~Canvas2D() = default;
+Canvas2D::Canvas2D(Canvas2D&&) noexcept = default;
+Canvas2D& Canvas2D::operator=(Canvas2D&&) noexcept = default;
+
+int Canvas2D::width() const { return surface_->image.width(); }
+int Canvas2D::height() const { return surface_->image.height(); }
+
+void Canvas2D::resize(int width, int height) {
+  finishPainting();
+  surface_->image = QImage(std::max(0, width), std::max(0, height), QImage::Format_ARGB32_Premultiplied);
+  surface_->image.fill(Qt::transparent);
+  *state_ = State{};
+  stack_.clear();
+  path_.clear();
+}
+
+void Canvas2D::reset() { resize(width(), height()); }
+
+const QImage& Canvas2D::image() const {
+  finishPainting();
+  return surface_->image;
+}
+
+QPainter& Canvas2D::painter() {
+  Surface& s = *surface_;
+  if (!s.painter) {
+    s.painter = std::make_unique<QPainter>(&s.image);
+    s.painter->setRenderHint(QPainter::Antialiasing);
+    s.appliedClip = nullptr;
+    s.painter->setClipping(false);
+  }
+  QPainter& p = *s.painter;
+  if (s.appliedClip != state_->clip) {
+    p.setTransform(QTransform());
+    std::vector<const ClipNode*> chain;
+    for (const ClipNode* n = state_->clip.get(); n; n = n->parent.get()) chain.push_back(n);
+    if (chain.empty()) p.setClipping(false);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      p.setClipPath((*it)->path, it == chain.rbegin() ? Qt::ReplaceClip : Qt::IntersectClip);
+    s.appliedClip = state_->clip;
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, state_->imageSmoothingEnabled);
+  return p;
+}
+
+void Canvas2D::finishPainting() const { surface_->painter.reset(); }
+
+// --- pixels
+
+ImageData Canvas2D::getImageData(int sx, int sy, int sw, int sh) const {
+  if (sw < 0) sx += sw, sw = -sw;
+  if (sh < 0) sy += sh, sh = -sh;
+  ImageData out{sw, sh, std::vector<uint8_t>(static_cast<size_t>(sw) * sh * 4, 0)};
+  const QRect area = QRect(sx, sy, sw, sh).intersected(surface_->image.rect());
+  if (!area.isEmpty())
+    readRgba(surface_->image, area, out.data.data() + (static_cast<size_t>(area.top() - sy) * sw + (area.left() - sx)) * 4,
+             sw * 4);
+  return out;
+}
+
+void Canvas2D::putImageData(const ImageData& data, int dx, int dy) {
+  putImageData(data, dx, dy, 0, 0, data.width, data.height);
+}
+
+void Canvas2D::putImageData(const ImageData& data, int dx, int dy, int dirtyX, int dirtyY, int dirtyWidth,
+                            int dirtyHeight) {
+  if (dirtyWidth < 0) dirtyX += dirtyWidth, dirtyWidth = -dirtyWidth;
+  if (dirtyHeight < 0) dirtyY += dirtyHeight, dirtyHeight = -dirtyHeight;
+  const QRect source = QRect(dirtyX, dirtyY, dirtyWidth, dirtyHeight).intersected(QRect(0, 0, data.width, data.height));
+  const QRect area = source.translated(dx, dy).intersected(surface_->image.rect());
+  if (area.isEmpty()) return;
+  finishPainting();
+  const uint8_t* in = data.data.data() + (static_cast<size_t>(area.top() - dy) * data.width + (area.left() - dx)) * 4;
+  writeRgba(surface_->image, area, in, data.width * 4);
+}
+
+// --- state
+
+void Canvas2D::save() { stack_.push_back(*state_); }
+
+void Canvas2D::restore() {
+  if (stack_.empty()) return;
+  *state_ = std::move(stack_.back());
+  stack_.pop_back();
+}
+
+void Canvas2D::setTransform(double a, double b, double c, double d, double e, double f) {
+  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f);
+}
+
+void Canvas2D::setTransform(const QTransform& t) {
+  if (t.isAffine()) state_->transform = t;
+}
+QTransform Canvas2D::getTransform() const { return state_->transform; }
+
+void Canvas2D::transform(double a, double b, double c, double d, double e, double f) {
+  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f) * state_->transform;
+}
+
+void Canvas2D::translate(double x, double y) {
+  if (finite({x, y})) state_->transform = QTransform::fromTranslate(x, y) * state_->transform;
+}
+
+void Canvas2D::rotate(double angle) {
+  if (!std::isfinite(angle)) return;
+  const double c = std::cos(angle), s = std::sin(angle);
+  state_->transform = QTransform(c, s, -s, c, 0, 0) * state_->transform;
+}
+
+void Canvas2D::scale(double x, double y) {
+  if (finite({x, y})) state_->transform = QTransform::fromScale(x, y) * state_->transform;
+}
+
+void Canvas2D::resetTransform() { state_->transform = QTransform(); }
+
+void Canvas2D::setGlobalAlpha(double alpha) {
+  if (alpha >= 0 && alpha <= 1) state_->globalAlpha = alpha;
+}
+double Canvas2D::globalAlpha() const { return state_->globalAlpha; }
+
+void Canvas2D::setGlobalCompositeOperation(std::string_view op) {
+  for (const auto& m : COMPOSITE_MODES)
+    if (m.name == op) state_->composite = &m;
+}
+std::string_view Canvas2D::globalCompositeOperation() const { return state_->composite->name; }
+
+void Canvas2D::setFillStyle(std::string_view color) {
+  if (const auto c = parseCssColor(color)) state_->fill = *c;
+}
+void Canvas2D::setFillStyle(Color color) { state_->fill = color; }
+void Canvas2D::setFillStyle(std::shared_ptr<CanvasGradient> gradient) {
+  if (gradient) state_->fill = std::move(gradient);
+}
+void Canvas2D::setFillStyle(std::shared_ptr<CanvasPattern> pattern) {
+  if (pattern) state_->fill = std::move(pattern);
+}
+const PaintStyle& Canvas2D::fillStyle() const { return state_->fill; }
+
+void Canvas2D::setStrokeStyle(std::string_view color) {
+  if (const auto c = parseCssColor(color)) state_->stroke = *c;
+}
+void Canvas2D::setStrokeStyle(Color color) { state_->stroke = color; }
+void Canvas2D::setStrokeStyle(std::shared_ptr<CanvasGradient> gradient) {
+  if (gradient) state_->stroke = std::move(gradient);
+}
+void Canvas2D::setStrokeStyle(std::shared_ptr<CanvasPattern> pattern) {
+  if (pattern) state_->stroke = std::move(pattern);
+}
+const PaintStyle& Canvas2D::strokeStyle() const { return state_->stroke; }
+
+void Canvas2D::setLineWidth(double width) {
+  if (width > 0 && std::isfinite(width)) state_->lineWidth = width;
+}
+double Canvas2D::lineWidth() const { return state_->lineWidth; }
+void Canvas2D::setLineCap(std::string_view cap) { setByName(state_->lineCap, CAP_NAMES, cap); }
+std::string_view Canvas2D::lineCap() const { return nameOf(state_->lineCap, CAP_NAMES); }
+void Canvas2D::setLineJoin(std::string_view join) { setByName(state_->lineJoin, JOIN_NAMES, join); }
+std::string_view Canvas2D::lineJoin() const { return nameOf(state_->lineJoin, JOIN_NAMES); }
+void Canvas2D::setMiterLimit(double limit) {
+  if (limit > 0 && std::isfinite(limit)) state_->miterLimit = limit;
+}
+double Canvas2D::miterLimit() const { return state_->miterLimit; }
+
+void Canvas2D::setLineDash(std::vector<double> segments) {
+  for (double s : segments)
+    if (!(s >= 0 && std::isfinite(s))) return;
+  if (segments.size() % 2) segments.insert(segments.end(), segments.begin(), segments.end());
+  state_->lineDash = std::move(segments);
+}
+const std::vector<double>& Canvas2D::getLineDash() const { return state_->lineDash; }
+void Canvas2D::setLineDashOffset(double offset) {
+  if (std::isfinite(offset)) state_->lineDashOffset = offset;
+}
+double Canvas2D::lineDashOffset() const { return state_->lineDashOffset; }
+
+void Canvas2D::setFont(std::string_view font) {
+  if (auto spec = parseCssFont(font)) {
+    state_->fontSpec = std::move(*spec);
+    state_->font = std::string(font);
+  }
+}
+const std::string& Canvas2D::font() const { return state_->font; }
+void Canvas2D::setTextAlign(std::string_view align) { setByName(state_->textAlign, ALIGN_NAMES, align); }
+std::string_view Canvas2D::textAlign() const { return nameOf(state_->textAlign, ALIGN_NAMES); }
+void Canvas2D::setTextBaseline(std::string_view baseline) {
+  setByName(state_->textBaseline, BASELINE_NAMES, baseline);
+}
+std::string_view Canvas2D::textBaseline() const { return nameOf(state_->textBaseline, BASELINE_NAMES); }
+
+void Canvas2D::setShadowColor(std::string_view color) {
+  if (const auto c = parseCssColor(color)) state_->shadowColor = *c;
+}
+void Canvas2D::setShadowColor(Color color) { state_->shadowColor = color; }
+Color Canvas2D::shadowColor() const { return state_->shadowColor; }
+void Canvas2D::setShadowBlur(double blur) {
+  if (blur >= 0 && std::isfinite(blur)) state_->shadowBlur = blur;
+}
+double Canvas2D::shadowBlur() const { return state_->shadowBlur; }
+void Canvas2D::setShadowOffsetX(double x) {
+  if (std::isfinite(x)) state_->shadowOffsetX = x;
+}
+double Canvas2D::shadowOffsetX() const { return state_->shadowOffsetX; }
+void Canvas2D::setShadowOffsetY(double y) {
+  if (std::isfinite(y)) state_->shadowOffsetY = y;
+}
+double Canvas2D::shadowOffsetY() const { return state_->shadowOffsetY; }
+
+void Canvas2D::setFilter(std::string_view filter) {
+  if (auto f = parseCssFilter(filter)) setFilter(std::move(*f), std::string(filter));
+}
+void Canvas2D::setFilter(Filter filter, std::string text) {
+  state_->filter = std::move(filter);
+  state_->filterText = std::move(text);
+}
+const std::string& Canvas2D::filter() const { return state_->filterText; }
+
+void Canvas2D::setImageSmoothingEnabled(bool enabled) { state_->imageSmoothingEnabled = enabled; }
+bool Canvas2D::imageSmoothingEnabled() const { return state_->imageSmoothingEnabled; }
+void Canvas2D::setImageSmoothingQuality(std::string_view quality) {
+  setByName(state_->imageSmoothingQuality, QUALITY_NAMES, quality);
+}
+std::string_view Canvas2D::imageSmoothingQuality() const {
+  return nameOf(state_->imageSmoothingQuality, QUALITY_NAMES);
+}
+
+// --- paths
+
+void Canvas2D::beginPath() { path_.clear(); }
+
+void Canvas2D::moveTo(double x, double y) {
+  if (finite({x, y})) path_.moveTo({x, y}, state_->transform);
+}
+
+void Canvas2D::lineTo(double x, double y) {
+  if (finite({x, y})) path_.lineTo({x, y}, state_->transform);
+}
+
+void Canvas2D::closePath() { path_.closePath(); }
+
+void Canvas2D::rect(double x, double y, double w, double h) {
+  if (finite({x, y, w, h})) path_.rect(x, y, w, h, state_->transform);
+}
+
+void Canvas2D::arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise) {
+  if (finite({x, y, radius, startAngle, endAngle}))
+    path_.arc({x, y}, radius, startAngle, endAngle, anticlockwise, state_->transform);
+}
+
+void Canvas2D::arcTo(double x1, double y1, double x2, double y2, double radius) {
+  if (finite({x1, y1, x2, y2, radius})) path_.arcTo({x1, y1}, {x2, y2}, radius, state_->transform);
+}
+
+void Canvas2D::ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
+                       double endAngle, bool anticlockwise) {
+  if (finite({x, y, radiusX, radiusY, rotation, startAngle, endAngle}))
+    path_.ellipse({x, y}, radiusX, radiusY, rotation, startAngle, endAngle, anticlockwise, state_->transform);
+}
+
+void Canvas2D::quadraticCurveTo(double cpx, double cpy, double x, double y) {
+  if (finite({cpx, cpy, x, y})) path_.quadraticCurveTo({cpx, cpy}, {x, y}, state_->transform);
+}
+
+void Canvas2D::bezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y) {
+  if (finite({cp1x, cp1y, cp2x, cp2y, x, y}))
+    path_.bezierCurveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, state_->transform);
+}
+
+// --- drawing
+
+bool Canvas2D::castsShadow() const {
+  const State& s = *state_;
+  return s.shadowColor.a > 0 && (s.shadowBlur > 0 || s.shadowOffsetX != 0 || s.shadowOffsetY != 0);
+}
+
+bool Canvas2D::needsLayer() const {
+  const State& s = *state_;
+  return castsShadow() || !s.filter.empty() || s.composite->unbounded ||
+         (!s.composite->scalesByOpacity && s.globalAlpha < 1);
+}
+
+// The canvas drawing model: the shape is drawn alone onto a transparent layer A, A is filtered,
+// its shadow B is cast, then B and A are composited with the global alpha and the composite
+// operation inside the clip. Without filter, shadow or unbounded operation the shape is drawn
+// straight onto the surface, which gives the same pixels. paint(p, toTarget) draws the shape with
+// p, where toTarget maps device pixels onto p's device.
+template <class Paint>
+void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
+  if (surface_->image.isNull()) return;
+  const State& s = *state_;
+  if (!needsLayer()) {
+    QPainter& p = painter();
+    p.setCompositionMode(s.composite->mode);
+    p.setOpacity(s.globalAlpha);
+    paint(p, QTransform());
+    return;
+  }
+  const QRect surfaceRect = surface_->image.rect();
+  const bool shadow = castsShadow();
+  const double sigma = s.shadowBlur / 2;
+  const int filterReach = s.filter.reach();
+  // Content this far outside the surface can still reach it through the filter or the shadow.
+  const int mx = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetX))) : 0);
+  const int my = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetY))) : 0);
+  QRect layerRect = deviceBounds.toAlignedRect()
+                        .adjusted(-1, -1, 1, 1)
+                        .intersected(surfaceRect.adjusted(-mx, -my, mx, my))
+                        .adjusted(-filterReach, -filterReach, filterReach, filterReach);
+  if (s.composite->unbounded) layerRect = layerRect.united(surfaceRect);
+  if (layerRect.isEmpty()) return;
+
+  QImage layer = std::move(surface_->layer);
+  if (layer.size() != layerRect.size()) layer = QImage(layerRect.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.setRenderHint(QPainter::SmoothPixmapTransform, s.imageSmoothingEnabled);
+    paint(lp, QTransform::fromTranslate(-layerRect.x(), -layerRect.y()));
+  }
+  if (!s.filter.empty()) applyFilter(s.filter, layer, FILTER_THREADS);
+
+  QPainter& p = painter();
+  p.setTransform(QTransform());
+  p.setCompositionMode(s.composite->mode);
+  p.setOpacity(1);
+  if (shadow) {
+    const AlphaPlane plane = castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS);
+    QImage cast = colorize(plane, s.shadowColor, s.globalAlpha);
+    QPoint at = layerRect.topLeft() + plane.origin;
+    if (s.composite->unbounded) {
+      QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
+      whole.fill(Qt::transparent);
+      QPainter(&whole).drawImage(at, cast);
+      cast = std::move(whole);
+      at = QPoint(0, 0);
+    }
+    blitImage(p, at, cast);
+  }
+  if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
+  blitImage(p, layerRect.topLeft(), layer);
+  surface_->layer = std::move(layer);
+}
+
+bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
+  // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
+  if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
+  const QRect target(0, 0, p.device()->width(), p.device()->height());
+  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
+  if (box.isEmpty()) return true;
+  if (box.width() * box.height() > COVERAGE_MAX_PIXELS) return false;
+  Surface& s = *surface_;
+  s.coverage.rasterize(path, toTarget, box, path.fillRule());
+  const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
+  s.tile.resize(static_cast<size_t>(box.width()) * box.height());
+  QRgb* out = s.tile.data();
+  for (int y = 0; y < box.height(); ++y) {
+    const uint8_t* cover = s.coverage.row(y);
+    for (int x = 0; x < box.width(); ++x) *out++ = scalePixel(premultiplied, cover[x]);
+  }
+  const QImage tile(reinterpret_cast<const uchar*>(s.tile.data()), box.width(), box.height(), box.width() * 4,
+                    QImage::Format_ARGB32_Premultiplied);
+  p.setTransform(QTransform());
+  blitImage(p, box.topLeft(), tile);
+  return true;
+}
+
+void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style) {
+  const QTransform& ctm = state_->transform;
+  if (const auto* c = std::get_if<Color>(&style)) {
+    const Color color = *c;
+    draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
+      if (fillByCoverage(p, path, toTarget, color)) return;
+      p.setTransform(toTarget);
+      p.fillPath(path, QBrush(toQColor(color)));
+    });
+    return;
+  }
+  QBrush brush;
+  std::optional<QPainterPath> extent;
+  if (const auto* g = std::get_if<std::shared_ptr<CanvasGradient>>(&style)) {
+    // A gradient without stops or geometry paints transparent black.
+    brush = (*g)->paintsNothing() ? QBrush(Qt::transparent) : (*g)->brush(ctm);
+  } else {
+    const auto& pattern = *std::get<std::shared_ptr<CanvasPattern>>(style);
+    brush = pattern.brush(ctm);
+    if ((extent = patternExtent(pattern))) *extent = ctm.map(*extent);
+  }
+  draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
+    p.setTransform(toTarget);
+    if (extent) {
+      p.save();
+      p.setClipPath(*extent, Qt::IntersectClip);
+    }
+    p.fillPath(path, brush);
+    if (extent) p.restore();
+  });
+}
+
+QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
+  const State& s = *state_;
+  bool invertible = false;
+  const QTransform toUser = s.transform.inverted(&invertible);
+  if (!invertible) return {};
+  QPainterPathStroker stroker;
+  stroker.setWidth(s.lineWidth);
+  stroker.setCapStyle(s.lineCap == Cap::Round ? Qt::RoundCap : s.lineCap == Cap::Square ? Qt::SquareCap : Qt::FlatCap);
+  stroker.setJoinStyle(s.lineJoin == Join::Round   ? Qt::RoundJoin
+                       : s.lineJoin == Join::Bevel ? Qt::BevelJoin
+                                                   : Qt::SvgMiterJoin);
+  // The SVG miter join bevels beyond the limit, as the canvas does, with the same ratio of miter
+  // length to line width.
+  stroker.setMiterLimit(s.miterLimit);
+  const double dashTotal = std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0);
+  if (dashTotal > 0) {
+    // Qt's dashes are in line widths.
+    QList<qreal> dashes;
+    for (double d : s.lineDash) dashes << d / s.lineWidth;
+    stroker.setDashPattern(dashes);
+    stroker.setDashOffset(s.lineDashOffset / s.lineWidth);
+  }
+  // Curves are flattened in user space: keep the error a quarter of a device pixel.
+  const double deviceScale = std::sqrt(std::abs(s.transform.determinant()));
+  stroker.setCurveThreshold(0.25 / std::max(deviceScale, 1e-6));
+  QPainterPath outline = s.transform.map(stroker.createStroke(toUser.map(devicePath)));
+  outline.setFillRule(Qt::WindingFill);
+  return outline;
+}
+
+void Canvas2D::fill(std::string_view fillRule) {
+  if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
+}
+
+void Canvas2D::stroke() { fillDevicePath(strokeOutline(path_.device()), state_->stroke); }
+
+void Canvas2D::clip(std::string_view fillRule) {
+  const auto rule = fillRuleOf(fillRule);
+  if (!rule) return;
+  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(path_.device(*rule)), state_->clip});
+}
+
+bool Canvas2D::isPointInPath(double x, double y, std::string_view fillRule) const {
+  const auto rule = fillRuleOf(fillRule);
+  return rule && finite({x, y}) && path_.device(*rule).contains(QPointF(x, y));
+}
+
+bool Canvas2D::isPointInStroke(double x, double y) const {
+  return finite({x, y}) && strokeOutline(path_.device()).contains(QPointF(x, y));
+}
+
+void Canvas2D::fillRect(double x, double y, double w, double h) {
+  if (!finite({x, y, w, h}) || w == 0 || h == 0) return;
+  CanvasPath r;
+  r.rect(x, y, w, h, state_->transform);
+  fillDevicePath(r.device(), state_->fill);
+}
+
+void Canvas2D::strokeRect(double x, double y, double w, double h) {
+  if (!finite({x, y, w, h}) || (w == 0 && h == 0)) return;
+  CanvasPath r;
+  if (w == 0 || h == 0) {
+    r.moveTo({x, y}, state_->transform);
+    r.lineTo({x + w, y + h}, state_->transform);
+  } else {
+    r.rect(x, y, w, h, state_->transform);
+  }
+  fillDevicePath(strokeOutline(r.device()), state_->stroke);
+}
+
+void Canvas2D::clearRect(double x, double y, double w, double h) {
+  if (!finite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
+  CanvasPath r;
+  r.rect(x, y, w, h, state_->transform);
+  QPainter& p = painter();
+  p.setTransform(QTransform());
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  p.setOpacity(1);
+  p.fillPath(r.device(), Qt::black);
+}
+
+// --- text
+
+const ResolvedFont& Canvas2D::resolvedFont() const { return *resolveFont(state_->fontSpec); }
+
+namespace {
+
+// Where the alphabetic baseline lies below the text's y for each baseline; the em box is the
+// font's ascent and descent scaled to the font size.
+double baselineShift(Baseline b, const ResolvedFont& f, double sizePx) {
+  const double emAscent = f.ascent + f.descent > 0 ? sizePx * f.ascent / (f.ascent + f.descent) : sizePx;
+  const double emDescent = sizePx - emAscent;
+  switch (b) {
+    case Baseline::Top: return emAscent;
+    case Baseline::Hanging: return 0.8 * f.ascent;
+    case Baseline::Middle: return (emAscent - emDescent) / 2;
+    case Baseline::Ideographic: return -f.descent;
+    case Baseline::Bottom: return -emDescent;
+    case Baseline::Alphabetic: break;
+  }
+  return 0;
+}
+
+// How far the text starts left of its x for each alignment (left to right text).
+double alignShift(Align a, double width) {
+  switch (a) {
+    case Align::End:
+    case Align::Right: return width;
+    case Align::Center: return width / 2;
+    case Align::Start:
+    case Align::Left: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Canvas2D::drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked) {
+  if (!finite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
+  const State& s = *state_;
+  const ResolvedFont& font = resolvedFont();
+  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  // Text wider than maxWidth is condensed horizontally to fit.
+  const double squeeze = maxWidth && run.width > *maxWidth ? *maxWidth / run.width : 1;
+  const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
+                           QTransform::fromScale(squeeze, 1) *
+                           QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontSpec.sizePx));
+  QPainterPath device = (place * s.transform).map(run.outline);
+  device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
+  if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
+  else fillDevicePath(device, s.fill);
+}
+
+void Canvas2D::fillText(std::string_view text, double x, double y, std::optional<double> maxWidth) {
+  drawText(text, x, y, maxWidth, false);
+}
+
+void Canvas2D::strokeText(std::string_view text, double x, double y, std::optional<double> maxWidth) {
+  drawText(text, x, y, maxWidth, true);
+}
+
+TextMetrics Canvas2D::measureText(std::string_view text) const {
+  const State& s = *state_;
+  const ResolvedFont& font = resolvedFont();
+  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const double dx = -alignShift(s.textAlign, run.width);
+  const double dy = baselineShift(s.textBaseline, font, s.fontSpec.sizePx);
+  const double emAscent = font.ascent + font.descent > 0 ? s.fontSpec.sizePx * font.ascent / (font.ascent + font.descent)
+                                                         : s.fontSpec.sizePx;
+  const QRectF box = run.outline.boundingRect();
+  TextMetrics m;
+  m.width = run.width;
+  m.actualBoundingBoxLeft = -(dx + box.left());
+  m.actualBoundingBoxRight = dx + box.right();
+  m.actualBoundingBoxAscent = -(dy + box.top());
+  m.actualBoundingBoxDescent = dy + box.bottom();
+  m.fontBoundingBoxAscent = font.ascent - dy;
+  m.fontBoundingBoxDescent = font.descent + dy;
+  m.emHeightAscent = emAscent - dy;
+  m.emHeightDescent = s.fontSpec.sizePx - emAscent + dy;
+  return m;
+}
+
+// --- images
+
+void Canvas2D::drawQImage(const QImage& image, QRectF src, QRectF dst) {
+  src = src.normalized();
+  dst = dst.normalized();
+  if (image.isNull() || src.isEmpty() || dst.isEmpty()) return;
+  // Only the part of the source inside the image is drawn, onto the matching part of dst.
+  const QRectF inside = src.intersected(QRectF(image.rect()));
+  if (inside.isEmpty()) return;
+  const double kx = dst.width() / src.width(), ky = dst.height() / src.height();
+  dst = QRectF(dst.x() + (inside.x() - src.x()) * kx, dst.y() + (inside.y() - src.y()) * ky, inside.width() * kx,
+               inside.height() * ky);
+  const QTransform ctm = state_->transform;
+  // Much smaller with better than low quality: sample a halved copy of the image instead.
+  const QImage* source = &image;
+  QRectF from = inside;
+  if (state_->imageSmoothingEnabled && state_->imageSmoothingQuality != Quality::Low) {
+    const QTransform toDevice = QTransform::fromScale(kx, ky) * ctm;
+    const double scale = std::min(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
+    int level = 0;
+    source = &surface_->mipmaps.levelFor(image, scale, level);
+    const double k = std::ldexp(1.0, -level);
+    from = QRectF(inside.x() * k, inside.y() * k, inside.width() * k, inside.height() * k);
+  }
+  draw(ctm.mapRect(dst), [&](QPainter& p, const QTransform& toTarget) {
+    p.setTransform(ctm * toTarget);
+    p.drawImage(dst, *source, from);
+  });
+}
+
+void Canvas2D::drawImage(const QImage& image, double dx, double dy) {
+  drawImage(image, dx, dy, image.width(), image.height());
+}
+
+void Canvas2D::drawImage(const QImage& image, double dx, double dy, double dw, double dh) {
+  drawImage(image, 0, 0, image.width(), image.height(), dx, dy, dw, dh);
+}
+
+void Canvas2D::drawImage(const QImage& image, double sx, double sy, double sw, double sh, double dx, double dy,
+                         double dw, double dh) {
+  if (finite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
+}
+
+void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy) { drawImage(image.image(), dx, dy); }
+
+void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy, double dw, double dh) {
+  drawImage(image.image(), dx, dy, dw, dh);
+}
+
+void Canvas2D::drawImage(const Canvas2D& image, double sx, double sy, double sw, double sh, double dx, double dy,
+                         double dw, double dh) {
+  // A copy: drawing a canvas onto itself must read the pixels as they were.
+  const QImage source = image.image();
+  drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh);
+}
+
+// --- styles
+
+std::shared_ptr<CanvasGradient> Canvas2D::createLinearGradient(double x0, double y0, double x1, double y1) const {
+  return std::make_shared<CanvasGradient>(x0, y0, x1, y1);
+}
+
+std::shared_ptr<CanvasGradient> Canvas2D::createRadialGradient(double x0, double y0, double r0, double x1, double y1,
+                                                               double r1) const {
+  if (!(r0 >= 0 && r1 >= 0)) return nullptr;
+  return std::make_shared<CanvasGradient>(x0, y0, r0, x1, y1, r1);
+}
+
+std::shared_ptr<CanvasPattern> Canvas2D::createPattern(const Canvas2D& image, std::string_view repetition) const {
+  return createPattern(image.image(), repetition);
+}
+
+std::shared_ptr<CanvasPattern> Canvas2D::createPattern(const QImage& image, std::string_view repetition) const {
+  if (image.isNull()) return nullptr;
+  Repetition r;
+  if (repetition == "repeat" || repetition.empty()) r = Repetition::Repeat;
+  else if (repetition == "repeat-x") r = Repetition::RepeatX;
+  else if (repetition == "repeat-y") r = Repetition::RepeatY;
+  else if (repetition == "no-repeat") r = Repetition::NoRepeat;
+  else return nullptr;
+  return std::make_shared<CanvasPattern>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), r);
+}
+
+}  // namespace tolva::art

@@ -1,0 +1,212 @@
+// A raster surface with the drawing vocabulary of the HTML canvas 2D context, on QPainter.
+//
+// Drawing code written as canvas operations translates line by line: properties become
+// setX(value) / x(), methods keep their names, CSS strings are accepted wherever the canvas takes
+// them, and an invalid value leaves a property unchanged, as on the canvas. Surfaces are
+// premultiplied ARGB32. This class is the only place that handles QPainter state.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "art/canvas-filter.h"
+#include "art/canvas-path.h"
+#include "art/canvas-style.h"
+#include "art/css-color.h"
+
+namespace tolva::art {
+
+struct ResolvedFont;
+
+// RGBA pixels, row-major, straight (not premultiplied) alpha, as getImageData returns them.
+struct ImageData {
+  int width = 0, height = 0;
+  std::vector<uint8_t> data;  // width * height * 4
+};
+
+struct TextMetrics {
+  double width = 0;
+  double actualBoundingBoxLeft = 0, actualBoundingBoxRight = 0;
+  double actualBoundingBoxAscent = 0, actualBoundingBoxDescent = 0;
+  double fontBoundingBoxAscent = 0, fontBoundingBoxDescent = 0;
+  double emHeightAscent = 0, emHeightDescent = 0;
+};
+
+class Canvas2D {
+ public:
+  // A transparent black surface; a size of 0 draws nothing.
+  explicit Canvas2D(int width = 0, int height = 0);
+  ~Canvas2D();
+  Canvas2D(Canvas2D&&) noexcept;
+  Canvas2D& operator=(Canvas2D&&) noexcept;
+
+  int width() const;
+  int height() const;
+  // As setting the canvas's width and height: the surface is cleared and every state reset.
+  void resize(int width, int height);
+  // The pixels (premultiplied ARGB32) with all drawing finished: for the window and the encoders.
+  // A copy taken from it keeps its pixels when the canvas draws on.
+  const QImage& image() const;
+
+  // Pixel access, unaffected by transform, clip, alpha and composite. Areas outside the surface
+  // read as transparent black and are not written. Channels are rounded to the nearest integer.
+  ImageData getImageData(int sx, int sy, int sw, int sh) const;
+  void putImageData(const ImageData& data, int dx, int dy);
+  void putImageData(const ImageData& data, int dx, int dy, int dirtyX, int dirtyY, int dirtyWidth,
+                    int dirtyHeight);
+
+  // --- state
+  void save();
+  void restore();
+  void reset();  // state, path and pixels back to a new canvas's
+
+  void setTransform(double a, double b, double c, double d, double e, double f);
+  void setTransform(const QTransform& t);  // affine only, as every canvas transform is
+  QTransform getTransform() const;
+  void transform(double a, double b, double c, double d, double e, double f);
+  void translate(double x, double y);
+  void rotate(double angle);
+  void scale(double x, double y);
+  void resetTransform();
+
+  void setGlobalAlpha(double alpha);
+  double globalAlpha() const;
+  void setGlobalCompositeOperation(std::string_view op);
+  std::string_view globalCompositeOperation() const;
+
+  void setFillStyle(std::string_view color);
+  void setFillStyle(Color color);
+  void setFillStyle(std::shared_ptr<CanvasGradient> gradient);
+  void setFillStyle(std::shared_ptr<CanvasPattern> pattern);
+  const PaintStyle& fillStyle() const;
+  void setStrokeStyle(std::string_view color);
+  void setStrokeStyle(Color color);
+  void setStrokeStyle(std::shared_ptr<CanvasGradient> gradient);
+  void setStrokeStyle(std::shared_ptr<CanvasPattern> pattern);
+  const PaintStyle& strokeStyle() const;
+
+  void setLineWidth(double width);
+  double lineWidth() const;
+  void setLineCap(std::string_view cap);  // "butt", "round", "square"
+  std::string_view lineCap() const;
+  void setLineJoin(std::string_view join);  // "miter", "round", "bevel"
+  std::string_view lineJoin() const;
+  void setMiterLimit(double limit);
+  double miterLimit() const;
+  void setLineDash(std::vector<double> segments);  // an odd list is repeated to make it even
+  const std::vector<double>& getLineDash() const;
+  void setLineDashOffset(double offset);
+  double lineDashOffset() const;
+
+  void setFont(std::string_view font);  // a CSS font shorthand
+  const std::string& font() const;
+  void setTextAlign(std::string_view align);  // "start", "end", "left", "right", "center"
+  std::string_view textAlign() const;
+  // "alphabetic", "top", "hanging", "middle", "ideographic", "bottom"
+  void setTextBaseline(std::string_view baseline);
+  std::string_view textBaseline() const;
+
+  void setShadowColor(std::string_view color);
+  void setShadowColor(Color color);
+  Color shadowColor() const;
+  void setShadowBlur(double blur);
+  double shadowBlur() const;
+  void setShadowOffsetX(double x);
+  double shadowOffsetX() const;
+  void setShadowOffsetY(double y);
+  double shadowOffsetY() const;
+
+  void setFilter(std::string_view filter);  // a CSS filter list or "none"
+  // A chain built in code (for operations CSS has no function for); reads back as `text`.
+  void setFilter(Filter filter, std::string text);
+  const std::string& filter() const;
+
+  void setImageSmoothingEnabled(bool enabled);
+  bool imageSmoothingEnabled() const;
+  void setImageSmoothingQuality(std::string_view quality);  // "low", "medium", "high"
+  std::string_view imageSmoothingQuality() const;
+
+  // --- paths
+  void beginPath();
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void closePath();
+  void rect(double x, double y, double w, double h);
+  void arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise = false);
+  void arcTo(double x1, double y1, double x2, double y2, double radius);
+  void ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
+               double endAngle, bool anticlockwise = false);
+  void quadraticCurveTo(double cpx, double cpy, double x, double y);
+  void bezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y);
+
+  // fillRule is "nonzero" or "evenodd".
+  void fill(std::string_view fillRule = "nonzero");
+  void stroke();
+  void clip(std::string_view fillRule = "nonzero");
+  // (x, y) in canvas pixels, untransformed.
+  bool isPointInPath(double x, double y, std::string_view fillRule = "nonzero") const;
+  bool isPointInStroke(double x, double y) const;
+
+  void fillRect(double x, double y, double w, double h);
+  void strokeRect(double x, double y, double w, double h);
+  void clearRect(double x, double y, double w, double h);
+
+  // --- text (UTF-8)
+  void fillText(std::string_view text, double x, double y, std::optional<double> maxWidth = std::nullopt);
+  void strokeText(std::string_view text, double x, double y, std::optional<double> maxWidth = std::nullopt);
+  TextMetrics measureText(std::string_view text) const;
+
+  // --- images
+  void drawImage(const Canvas2D& image, double dx, double dy);
+  void drawImage(const Canvas2D& image, double dx, double dy, double dw, double dh);
+  void drawImage(const Canvas2D& image, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
+                 double dh);
+  void drawImage(const QImage& image, double dx, double dy);
+  void drawImage(const QImage& image, double dx, double dy, double dw, double dh);
+  void drawImage(const QImage& image, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
+                 double dh);
+
+  // --- styles
+  std::shared_ptr<CanvasGradient> createLinearGradient(double x0, double y0, double x1, double y1) const;
+  // Nothing for a negative radius.
+  std::shared_ptr<CanvasGradient> createRadialGradient(double x0, double y0, double r0, double x1, double y1,
+                                                       double r1) const;
+  // repetition: "repeat" (or ""), "repeat-x", "repeat-y", "no-repeat"; nothing for another word or
+  // an empty image. The pattern keeps the image as it is now.
+  std::shared_ptr<CanvasPattern> createPattern(const Canvas2D& image, std::string_view repetition) const;
+  std::shared_ptr<CanvasPattern> createPattern(const QImage& image, std::string_view repetition) const;
+
+ private:
+  struct Surface;
+  struct ClipNode;
+  struct State;
+
+  QPainter& painter();
+  void finishPainting() const;
+  // Draws through the canvas drawing model: filter, shadow, global alpha, composite and clip.
+  template <class Paint>
+  void draw(const QRectF& deviceBounds, Paint&& paint);
+  bool castsShadow() const;  // as the canvas decides when shadows are drawn
+  bool needsLayer() const;
+  void fillDevicePath(const QPainterPath& path, const PaintStyle& style);
+  // Fills a small shape in a solid colour through CoverageMask; false when it is not small.
+  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color);
+  QPainterPath strokeOutline(const QPainterPath& devicePath) const;
+  const ResolvedFont& resolvedFont() const;
+  void drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked);
+  void drawQImage(const QImage& image, QRectF src, QRectF dst);
+
+  std::unique_ptr<Surface> surface_;
+  std::unique_ptr<State> state_;
+  std::vector<State> stack_;
+  CanvasPath path_;
+};
+
+}  // namespace tolva::art

@@ -1,0 +1,162 @@
+#include "art/gaussian-blur.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/parallel-rows.h"
+
+namespace tolva::art {
+namespace {
+
+// Outputs summed per block: the block's accumulators stay in registers across all taps.
+constexpr int BLOCK = 16;
+
+// The blur's inner loop; where the loader supports it, a copy for wider vector units is picked at
+// run time.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#define TOLVA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TOLVA_VECTOR_CLONES
+#endif
+
+// out[i] = sum over j of w[j] * src[j][i], for i in [0, n).
+TOLVA_VECTOR_CLONES void weightedSum(const float* const* src, const float* w, int taps, int n, float* out) {
+  int i = 0;
+  for (; i + BLOCK <= n; i += BLOCK) {
+    float acc[BLOCK] = {};
+    for (int j = 0; j < taps; ++j) {
+      const float wj = w[j];
+      const float* s = src[j] + i;
+      for (int t = 0; t < BLOCK; ++t) acc[t] += wj * s[t];
+    }
+    std::copy(acc, acc + BLOCK, out + i);
+  }
+  for (; i < n; ++i) {
+    float acc = 0;
+    for (int j = 0; j < taps; ++j) acc += w[j] * src[j][i];
+    out[i] = acc;
+  }
+}
+
+// A separable convolution of an inW x inH image of `ch` interleaved channels, producing the
+// window [ox, ox + ow) x [oy, oy + oh) of the result (input coordinates; outside the input is 0).
+// load(row, x, count, dst) reads input columns [x, x + count) of a row as floats;
+// store(y, src) takes output row y (ow * ch floats).
+template <class Load, class Store>
+void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& ky, int ox, int oy, int ow, int oh,
+              Load&& load, Store&& store, int threads) {
+  const int tx = static_cast<int>(kx.weights.size()), ty = static_cast<int>(ky.weights.size());
+  // Input rows that reach the output window.
+  const int r0 = std::max(0, oy - ky.origin), r1 = std::min(inH, oy + oh - 1 + ty - ky.origin);
+  if (r1 <= r0 || ow <= 0 || oh <= 0) {
+    std::vector<float> zero(static_cast<size_t>(ow) * ch, 0.f);
+    for (int y = 0; y < oh; ++y) store(y, zero.data());
+    return;
+  }
+  const size_t rowLen = static_cast<size_t>(ow) * ch;
+  // Kept between calls: a fresh buffer of this size costs more in page faults than the blur.
+  thread_local std::vector<float> mid;
+  if (mid.size() < rowLen * (r1 - r0)) mid.resize(rowLen * (r1 - r0));
+  float* const midRows = mid.data();  // the helper threads have thread_locals of their own
+  const int padX = ox - kx.origin;  // input column of the padded row's first sample
+  const int padW = ow + tx - 1;
+  forRowBands(r1 - r0, threads, static_cast<long long>(rowLen) * (r1 - r0) / ch, [&](int b, int e) {
+    std::vector<float> pad(static_cast<size_t>(padW) * ch);
+    std::vector<const float*> taps(tx);
+    for (int j = 0; j < tx; ++j) taps[j] = pad.data() + static_cast<size_t>(j) * ch;
+    const int x0 = std::max(0, padX), x1 = std::min(inW, padX + padW);
+    for (int r = b; r < e; ++r) {
+      std::fill(pad.begin(), pad.end(), 0.f);
+      if (x1 > x0) load(r0 + r, x0, x1 - x0, pad.data() + static_cast<size_t>(x0 - padX) * ch);
+      weightedSum(taps.data(), kx.weights.data(), tx, static_cast<int>(rowLen), midRows + rowLen * r);
+    }
+  });
+  forRowBands(oh, threads, static_cast<long long>(rowLen) * oh / ch, [&](int b, int e) {
+    std::vector<float> out(rowLen);
+    std::vector<const float*> rows;
+    std::vector<float> w;
+    for (int y = b; y < e; ++y) {
+      rows.clear();
+      w.clear();
+      for (int j = 0; j < ty; ++j) {
+        const int r = oy + y + j - ky.origin;
+        if (r < r0 || r >= r1) continue;
+        rows.push_back(midRows + rowLen * (r - r0));
+        w.push_back(ky.weights[j]);
+      }
+      if (rows.empty()) std::fill(out.begin(), out.end(), 0.f);
+      else weightedSum(rows.data(), w.data(), static_cast<int>(rows.size()), static_cast<int>(rowLen), out.data());
+      store(y, out.data());
+    }
+  });
+}
+
+// Rounds half to even by the float adder itself (round-to-nearest mode), without a library call.
+uint8_t toByte(float v) {
+  constexpr float ROUNDER = 12582912.f;  // 1.5 * 2^23: adding it leaves no fraction bits
+  return static_cast<uint8_t>((std::clamp(v, 0.f, 255.f) + ROUNDER) - ROUNDER);
+}
+
+}  // namespace
+
+int blurReach(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) : 0; }
+
+BlurKernel gaussianKernel(double sigma, double shift) {
+  const int reach = blurReach(sigma);
+  std::vector<double> g(2 * reach + 1);
+  double sum = 0;
+  for (int k = -reach; k <= reach; ++k) sum += g[k + reach] = reach ? std::exp(-k * k / (2 * sigma * sigma)) : 1;
+  for (double& v : g) v /= sum;
+  if (shift <= 0) return {{g.begin(), g.end()}, reach};
+  // Shift first: s[x] = (1 - f) in[x] + f in[x - 1], then the Gaussian.
+  BlurKernel k{std::vector<float>(g.size() + 1, 0.f), reach + 1};
+  for (size_t i = 0; i < g.size(); ++i) {
+    k.weights[i] += static_cast<float>(g[i] * shift);
+    k.weights[i + 1] += static_cast<float>(g[i] * (1 - shift));
+  }
+  return k;
+}
+
+void blurImage(QImage& image, double sigma, int threads) {
+  if (sigma <= 0 || image.isNull()) return;
+  const int w = image.width(), h = image.height();
+  const BlurKernel k = gaussianKernel(sigma);
+  convolve(
+      w, h, 4, k, k, 0, 0, w, h,
+      [&](int row, int x, int count, float* dst) {
+        const uint8_t* s = image.constScanLine(row) + 4 * x;
+        for (int i = 0; i < 4 * count; ++i) dst[i] = s[i];
+      },
+      [&](int y, const float* src) {
+        uint8_t* d = image.scanLine(y);
+        for (int i = 0; i < 4 * w; ++i) d[i] = toByte(src[i]);
+      },
+      threads);
+}
+
+AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, int threads) {
+  const double fx = std::floor(dx), fy = std::floor(dy);
+  const BlurKernel kx = gaussianKernel(sigma, dx - fx), ky = gaussianKernel(sigma, dy - fy);
+  AlphaPlane out;
+  // Output covers every column a source pixel can reach: the kernels' full extent.
+  const int ox = -(static_cast<int>(kx.weights.size()) - 1 - kx.origin);
+  const int oy = -(static_cast<int>(ky.weights.size()) - 1 - ky.origin);
+  out.width = source.width() + static_cast<int>(kx.weights.size()) - 1;
+  out.height = source.height() + static_cast<int>(ky.weights.size()) - 1;
+  out.origin = QPoint(ox + static_cast<int>(fx), oy + static_cast<int>(fy));
+  out.data.resize(static_cast<size_t>(out.width) * out.height);
+  convolve(
+      source.width(), source.height(), 1, kx, ky, ox, oy, out.width, out.height,
+      [&](int row, int x, int count, float* dst) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(row)) + x;
+        for (int i = 0; i < count; ++i) dst[i] = static_cast<float>(qAlpha(s[i]));
+      },
+      [&](int y, const float* src) {
+        uint8_t* d = out.data.data() + static_cast<size_t>(y) * out.width;
+        for (int i = 0; i < out.width; ++i) d[i] = toByte(src[i]);
+      },
+      threads);
+  return out;
+}
+
+}  // namespace tolva::art

@@ -1,0 +1,26 @@
+// Splitting row-wise image work between threads.
+#pragma once
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace tolva::art {
+
+// The pixel count below which a second thread costs more than it saves.
+inline constexpr long long PARALLEL_MIN_PIXELS = 1 << 16;
+
+// Calls work(begin, end) on `threads` consecutive bands of rows [0, rows); the calling thread
+// takes the first band. `pixels` is the amount of work, so small jobs stay on one thread.
+template <class Work>
+void forRowBands(int rows, int threads, long long pixels, Work&& work) {
+  if (pixels < PARALLEL_MIN_PIXELS) threads = 1;
+  threads = std::clamp(threads, 1, std::max(1, rows));
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t)
+    helpers.emplace_back([&work, rows, threads, t] { work(rows * t / threads, rows * (t + 1) / threads); });
+  work(0, rows / threads);
+  for (auto& h : helpers) h.join();
+}
+
+}  // namespace tolva::art

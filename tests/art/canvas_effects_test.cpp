@@ -1,0 +1,183 @@
+#include <cmath>
+
+#include "art/gaussian-blur.h"
+#include "canvas-testing.h"
+
+namespace tolva::art {
+namespace {
+
+using testing::alphaSum;
+using testing::CanvasTest;
+using testing::near;
+using testing::pixel;
+
+Canvas2D shadowedSquare(double offsetX, double offsetY, double blur, std::string_view color = "#000") {
+  Canvas2D c(120, 80);
+  c.setShadowColor(color);
+  c.setShadowOffsetX(offsetX);
+  c.setShadowOffsetY(offsetY);
+  c.setShadowBlur(blur);
+  c.setFillStyle("#fff");
+  c.fillRect(10, 10, 20, 20);
+  return c;
+}
+
+TEST_F(CanvasTest, ShadowIsOffsetUnderTheShape) {
+  const Canvas2D c = shadowedSquare(40, 5, 0);
+  EXPECT_TRUE(near(pixel(c, 60, 25), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(pixel(c, 20, 20), {255, 255, 255, 255}, 0));
+  EXPECT_EQ(pixel(c, 45, 25)[3], 0);
+  EXPECT_EQ(pixel(c, 60, 12)[3], 0);
+  // Under the shape where they overlap.
+  const Canvas2D under = shadowedSquare(5, 5, 0);
+  EXPECT_TRUE(near(pixel(under, 27, 27), {255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(pixel(under, 32, 32), {0, 0, 0, 255}, 0));
+  // A half-pixel offset covers the edge pixel by half.
+  const Canvas2D half = shadowedSquare(40.5, 0, 0);
+  EXPECT_NEAR(pixel(half, 50, 20)[3], 128, 1);
+  EXPECT_EQ(pixel(half, 60, 20)[3], 255);
+}
+
+TEST_F(CanvasTest, ShadowOffsetIgnoresTheTransform) {
+  Canvas2D c(120, 80);
+  c.scale(2, 2);
+  c.setShadowColor("#000");
+  c.setShadowOffsetX(30);
+  c.setFillStyle("#fff");
+  c.fillRect(5, 5, 10, 10);  // device 10..30
+  EXPECT_EQ(pixel(c, 45, 20)[3], 255);  // shifted 30 device pixels, not 60
+  EXPECT_EQ(pixel(c, 65, 20)[3], 0);
+}
+
+TEST_F(CanvasTest, BlurredShadowHasGaussianSpreadAndDarkness) {
+  // sigma = blur / 2 = 5; the shadow is the square 70..90 x 40..60 blurred.
+  const Canvas2D c = shadowedSquare(60, 30, 10, "rgba(0,0,0,1)");
+  const auto blurredBand = [](double d) {  // a 20-wide band blurred, at distance d into it
+    const auto phi = [](double v) { return 0.5 * std::erfc(-v / (5 * std::sqrt(2.0))); };
+    return phi(d) - phi(d - 20);
+  };
+  const auto expected = [&](int x, int y) { return 255 * blurredBand(x + 0.5 - 70) * blurredBand(y + 0.5 - 40); };
+  for (auto [x, y] : {std::pair{80, 50}, {70, 50}, {67, 50}, {80, 42}, {74, 44}})
+    EXPECT_NEAR(pixel(c, x, y)[3], expected(x, y), 2) << x << "," << y;
+  EXPECT_GT(pixel(c, 62, 50)[3], 0);                       // 1.6 sigma outside
+  EXPECT_EQ(pixel(c, 53, 50)[3], 0);                       // beyond 3 sigma
+  // All of the shadow's alpha is there: 400 pixels' worth, plus the opaque shape itself.
+  EXPECT_NEAR(alphaSum(c) / 255.0, 400 + 400, 6);
+  // The shadow colour's alpha and the global alpha darken it less.
+  Canvas2D light(120, 80);
+  light.setGlobalAlpha(0.5);
+  light.setShadowColor("rgba(0,0,0,0.5)");
+  light.setShadowOffsetX(50);
+  light.fillRect(10, 10, 20, 20);
+  EXPECT_NEAR(pixel(light, 70, 20)[3], 64, 1);
+}
+
+TEST_F(CanvasTest, ShadowUsesTheCompositeOperation) {
+  Canvas2D c(120, 80);
+  c.fillRect(0, 0, 120, 80);
+  c.setGlobalCompositeOperation("destination-out");
+  c.setShadowColor("#000");
+  c.setShadowOffsetX(50);
+  c.fillRect(10, 10, 20, 20);
+  EXPECT_EQ(pixel(c, 20, 20)[3], 0);  // the shape punches
+  EXPECT_EQ(pixel(c, 70, 20)[3], 0);  // and so does its shadow
+  EXPECT_EQ(pixel(c, 100, 70)[3], 255);
+}
+
+TEST_F(CanvasTest, NoShadowWithTransparentColourOrNoOffsetAndBlur) {
+  for (const auto& c : {shadowedSquare(0, 0, 0), shadowedSquare(40, 0, 0, "rgba(0,0,0,0)")})
+    EXPECT_EQ(alphaSum(c), 400 * 255);
+}
+
+TEST_F(CanvasTest, BlurFilterPreservesEnergy) {
+  Canvas2D c(64, 64);
+  c.setFilter("blur(3px)");
+  c.setFillStyle("#fff");
+  c.fillRect(27, 27, 10, 10);
+  EXPECT_NEAR(alphaSum(c) / 255.0, 100, 0.5);
+  EXPECT_LT(pixel(c, 32, 32)[3], 255);
+  EXPECT_GT(pixel(c, 32, 40)[3], 0);
+  // Colour stays white where there is alpha: blur works on premultiplied pixels.
+  EXPECT_TRUE(near(pixel(c, 32, 38), {255, 255, 255, pixel(c, 32, 38)[3]}, 1));
+}
+
+TEST_F(CanvasTest, BlurMatchesTheGaussianAcrossAnEdge) {
+  // A half-plane blurred by sigma: alpha(x) = 255 * Phi(x / sigma) around the edge.
+  Canvas2D c(200, 10);
+  c.setFilter("blur(6px)");
+  c.fillRect(100, -50, 200, 110);
+  for (int x : {88, 94, 97, 100, 103, 106, 112}) {
+    const double d = x + 0.5 - 100;
+    EXPECT_NEAR(pixel(c, x, 5)[3], 255 * 0.5 * std::erfc(-d / (6 * std::sqrt(2.0))), 1.5) << x;
+  }
+}
+
+TEST_F(CanvasTest, ColourFiltersFollowFilterEffects) {
+  struct Case {
+    std::string_view filter, colour;
+    testing::Rgba expected;
+  };
+  const Case cases[] = {
+      {"brightness(0.5)", "#808080", {64, 64, 64, 255}},
+      {"brightness(50%)", "#808080", {64, 64, 64, 255}},
+      {"sepia(1)", "#ffffff", {255, 255, 239, 255}},
+      {"hue-rotate(180deg)", "#ff0000", {0, 109, 109, 255}},
+      {"hue-rotate(0.5turn)", "#ff0000", {0, 109, 109, 255}},
+      {"saturate(0)", "#ff0000", {54, 54, 54, 255}},
+      {"contrast(1.5)", "#606060", {80, 80, 80, 255}},
+      {"grayscale(1)", "#00ff00", {182, 182, 182, 255}},
+      {"invert(1)", "rgba(255,0,0,0.5)", {0, 255, 255, 128}},
+      // Each step clamps: doubled then halved is not the identity on bright colours.
+      {"brightness(2) brightness(0.5)", "#c0c0c0", {128, 128, 128, 255}},
+      {"brightness(0.45) sepia(0.2) hue-rotate(180deg)", "#000000", {0, 0, 0, 255}},
+  };
+  for (const auto& k : cases) {
+    Canvas2D c(4, 4);
+    c.setFilter(k.filter);
+    EXPECT_EQ(c.filter(), k.filter);
+    c.setFillStyle(k.colour);
+    c.fillRect(0, 0, 4, 4);
+    EXPECT_TRUE(near(pixel(c, 2, 2), k.expected, 1)) << k.filter;
+  }
+}
+
+TEST_F(CanvasTest, FilterAppliesToImagesAndCustomSteps) {
+  Canvas2D src(4, 4);
+  src.setFillStyle("#808080");
+  src.fillRect(0, 0, 4, 4);
+  Canvas2D c(4, 4);
+  int calls = 0;
+  Filter f = *parseCssFilter("brightness(0.5)");
+  f.steps.push_back(CustomStep{[&calls](QImage& layer) {
+                                 ++calls;
+                                 layer.setPixel(0, 0, qRgba(0, 0, 0, 0));
+                               },
+                               0});
+  c.setFilter(std::move(f), "custom");
+  c.drawImage(src, 0, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(near(pixel(c, 2, 2), {64, 64, 64, 255}, 1));
+  EXPECT_EQ(pixel(c, 0, 0)[3], 0);
+  c.setFilter("none");
+  EXPECT_EQ(c.filter(), "none");
+}
+
+TEST(GaussianKernel, IsNormalisedAndShifts) {
+  for (double sigma : {0.0, 0.5, 2.0, 7.3}) {
+    for (double shift : {0.0, 0.25}) {
+      const BlurKernel k = gaussianKernel(sigma, shift);
+      double sum = 0, mean = 0;
+      for (size_t i = 0; i < k.weights.size(); ++i) {
+        sum += k.weights[i];
+        mean += k.weights[i] * (static_cast<int>(i) - k.origin);
+      }
+      EXPECT_NEAR(sum, 1, 1e-6);
+      // out[x] reads in[x + i - origin]: a shift to the right reads from the left.
+      EXPECT_NEAR(mean, -shift, 1e-6) << sigma;
+    }
+  }
+  EXPECT_EQ(blurReach(4), 12);
+}
+
+}  // namespace
+}  // namespace tolva::art

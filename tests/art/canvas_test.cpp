@@ -1,0 +1,479 @@
+#include <cmath>
+#include <numbers>
+
+#include "canvas-testing.h"
+
+namespace tolva::art {
+namespace {
+
+using testing::CanvasTest;
+using testing::near;
+using testing::pixel;
+using testing::Rgba;
+
+constexpr double PI = std::numbers::pi;
+
+// Fills the canvas with `below`, then a rectangle in `above` with composite `op`.
+Canvas2D composite(std::string_view below, std::string_view op, std::string_view above, double alpha = 1) {
+  Canvas2D c(20, 20);
+  c.setFillStyle(below);
+  c.fillRect(0, 0, 20, 10);
+  c.setGlobalCompositeOperation(op);
+  c.setGlobalAlpha(alpha);
+  c.setFillStyle(above);
+  c.fillRect(0, 0, 10, 20);
+  return c;
+}
+
+struct CompositeCase {
+  std::string_view below, op, above;
+  double alpha;
+  Rgba overlap;  // pixel (5, 5): both drawn
+  Rgba aboveOnly;  // pixel (5, 15): only the new shape
+  Rgba belowOnly;  // pixel (15, 5): only the old pixels
+};
+
+TEST_F(CanvasTest, CompositeOperationsFollowTheStandard) {
+  const CompositeCase cases[] = {
+      {"#0000ff", "source-over", "rgba(255,0,0,0.5)", 1, {128, 0, 127, 255}, {255, 0, 0, 128}, {0, 0, 255, 255}},
+      {"rgb(200,100,50)", "multiply", "#808080", 1, {100, 50, 25, 255}, {128, 128, 128, 255}, {200, 100, 50, 255}},
+      {"rgb(200,100,50)", "screen", "#808080", 1, {228, 178, 153, 255}, {128, 128, 128, 255}, {200, 100, 50, 255}},
+      {"rgb(200,100,50)", "overlay", "#808080", 1, {200, 100, 51, 255}, {128, 128, 128, 255}, {200, 100, 50, 255}},
+      {"rgb(200,100,50)", "lighter", "rgb(100,200,250)", 1, {255, 255, 255, 255}, {100, 200, 250, 255}, {200, 100, 50, 255}},
+      // Global alpha scales the source before the saturating sum: 200 + 0.5 * 100.
+      {"rgb(200,0,0)", "lighter", "rgb(100,0,0)", 0.5, {250, 0, 0, 255}, {100, 0, 0, 128}, {200, 0, 0, 255}},
+      {"#ff0000", "destination-out", "rgba(0,0,0,0.75)", 1, {255, 0, 0, 64}, {0, 0, 0, 0}, {255, 0, 0, 255}},
+      {"rgba(255,0,0,0.5)", "source-atop", "#0000ff", 1, {0, 0, 255, 128}, {0, 0, 0, 0}, {255, 0, 0, 128}},
+      // The unbounded operations also clear where the new shape is absent.
+      {"rgba(255,0,0,0.5)", "destination-in", "rgba(0,0,0,0.5)", 1, {255, 0, 0, 64}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"#ff0000", "copy", "rgba(0,255,0,0.5)", 0.5, {0, 255, 0, 64}, {0, 255, 0, 64}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " of " + std::string(c.above) + " over " + std::string(c.below));
+    const Canvas2D canvas = composite(c.below, c.op, c.above, c.alpha);
+    EXPECT_TRUE(near(pixel(canvas, 5, 5), c.overlap));
+    EXPECT_TRUE(near(pixel(canvas, 5, 15), c.aboveOnly));
+    EXPECT_TRUE(near(pixel(canvas, 15, 5), c.belowOnly));
+  }
+}
+
+TEST_F(CanvasTest, UnboundedOperationsStayInsideTheClip) {
+  Canvas2D c(20, 20);
+  c.setFillStyle("#00f");
+  c.fillRect(0, 0, 20, 20);
+  c.rect(0, 0, 10, 20);
+  c.clip();
+  c.setGlobalCompositeOperation("copy");
+  c.setFillStyle("#f00");
+  c.fillRect(0, 0, 5, 5);
+  EXPECT_TRUE(near(pixel(c, 2, 2), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 7, 7), {0, 0, 0, 0}));      // inside the clip: cleared
+  EXPECT_TRUE(near(pixel(c, 15, 7), {0, 0, 255, 255}));  // outside the clip: kept
+}
+
+TEST_F(CanvasTest, ImageDataRoundTripsAndRoundsChannels) {
+  Canvas2D c(4, 1);
+  ImageData d{4, 1, {10, 20, 30, 255, 255, 128, 0, 128, 200, 100, 50, 0, 100, 100, 100, 2}};
+  c.putImageData(d, 0, 0);
+  const ImageData back = c.getImageData(0, 0, 4, 1);
+  EXPECT_EQ(std::vector<uint8_t>(back.data.begin(), back.data.begin() + 8),
+            std::vector<uint8_t>(d.data.begin(), d.data.begin() + 8));
+  // Fully transparent pixels read back as transparent black.
+  EXPECT_EQ(std::vector<uint8_t>(back.data.begin() + 8, back.data.begin() + 12), (std::vector<uint8_t>{0, 0, 0, 0}));
+  // 100 at alpha 2 is stored as 1, which reads back as 127.5 rounded to even.
+  EXPECT_EQ(back.data[12], 128);
+  // Outside the surface reads as transparent and is not written.
+  EXPECT_EQ(c.getImageData(-1, 0, 1, 1).data, (std::vector<uint8_t>{0, 0, 0, 0}));
+  c.putImageData(d, 2, 0);
+  EXPECT_TRUE(near(pixel(c, 3, 0), {255, 128, 0, 128}));
+}
+
+TEST_F(CanvasTest, PutImageDataIgnoresTransformAlphaAndClip) {
+  Canvas2D c(4, 4);
+  c.translate(2, 2);
+  c.setGlobalAlpha(0.1);
+  c.rect(0, 0, 1, 1);
+  c.clip();
+  c.putImageData(ImageData{1, 1, {9, 8, 7, 255}}, 0, 0);
+  EXPECT_TRUE(near(pixel(c, 0, 0), {9, 8, 7, 255}, 0));
+}
+
+TEST_F(CanvasTest, DashesHaveTheirOnAndOffLengths) {
+  Canvas2D c(60, 10);
+  c.setStrokeStyle("#000");
+  c.setLineWidth(4);
+  c.setLineDash({10, 5});
+  c.beginPath();
+  c.moveTo(0, 5);
+  c.lineTo(60, 5);
+  c.stroke();
+  for (int x : {1, 8, 16, 23, 31, 38}) EXPECT_EQ(pixel(c, x, 5)[3], 255) << x;  // on: [0,10) [15,25) [30,40)
+  for (int x : {11, 13, 26, 28, 41}) EXPECT_EQ(pixel(c, x, 5)[3], 0) << x;      // off: [10,15) [25,30) ...
+  // An odd list repeats; the offset moves the pattern back along the line.
+  c.setLineDash({10});
+  EXPECT_EQ(c.getLineDash(), (std::vector<double>{10, 10}));
+  c.setLineDashOffset(5);
+  c.clearRect(0, 0, 60, 10);
+  c.stroke();
+  EXPECT_EQ(pixel(c, 2, 5)[3], 255);   // [0,5) on
+  EXPECT_EQ(pixel(c, 8, 5)[3], 0);     // [5,15) off
+  EXPECT_EQ(pixel(c, 17, 5)[3], 255);  // [15,25) on
+}
+
+TEST_F(CanvasTest, CapsAndJoins) {
+  Canvas2D c(60, 40);
+  c.setLineWidth(10);
+  c.beginPath();
+  c.moveTo(20, 20);
+  c.lineTo(40, 20);
+  c.stroke();
+  EXPECT_EQ(pixel(c, 17, 20)[3], 0);  // butt: nothing beyond the end
+  c.setLineCap("round");
+  c.stroke();
+  EXPECT_EQ(pixel(c, 16, 20)[3], 255);  // 3.5 px from the end, radius 5
+  EXPECT_EQ(pixel(c, 16, 15)[3], 0);    // corner of a square cap, 5.7 px from the end
+  c.setLineCap("square");
+  c.stroke();
+  EXPECT_EQ(pixel(c, 16, 15)[3], 255);
+
+  // A sharp miter beyond the limit becomes a bevel; a blunt one keeps its point.
+  const auto tipCovered = [](double halfAngle, double limit) {
+    Canvas2D v(200, 100);
+    v.setLineWidth(10);
+    v.setMiterLimit(limit);
+    v.beginPath();
+    v.moveTo(100 - 80 * std::tan(halfAngle), 10);
+    v.lineTo(100, 90);
+    v.lineTo(100 + 80 * std::tan(halfAngle), 10);
+    v.stroke();
+    // The miter tip lies 5 / sin(halfAngle) below the corner; test just above it.
+    const double tip = 90 + 5 / std::sin(halfAngle);
+    return tip < 99 && pixel(v, 100, static_cast<int>(tip) - 1)[3] > 128;
+  };
+  EXPECT_TRUE(tipCovered(0.6, 10));    // ratio 1 / sin(0.6) = 1.771
+  EXPECT_TRUE(tipCovered(0.6, 1.78));
+  EXPECT_FALSE(tipCovered(0.6, 1.76));  // below the ratio: beveled
+}
+
+TEST_F(CanvasTest, ArcsRunInTheirDirection) {
+  // Clockwise from 0 to pi/2 is the lower-right quarter; anticlockwise is the other three.
+  for (bool anticlockwise : {false, true}) {
+    Canvas2D c(40, 40);
+    c.beginPath();
+    c.moveTo(20, 20);
+    c.arc(20, 20, 15, 0, PI / 2, anticlockwise);
+    c.closePath();
+    c.fill();
+    EXPECT_EQ(pixel(c, 28, 28)[3] == 255, !anticlockwise);
+    EXPECT_EQ(pixel(c, 12, 12)[3] == 255, anticlockwise);
+    EXPECT_EQ(pixel(c, 28, 12)[3] == 255, anticlockwise);
+  }
+  // A sweep of a turn or more is the whole circle.
+  Canvas2D full(40, 40);
+  full.arc(20, 20, 15, 1, 1 + 3 * PI);
+  full.fill();
+  EXPECT_EQ(pixel(full, 20, 8)[3], 255);
+  EXPECT_EQ(pixel(full, 20, 32)[3], 255);
+}
+
+TEST_F(CanvasTest, PathCommandsBuildTheStandardShapes) {
+  Canvas2D c(100, 100);
+  // arcTo rounds the corner of (10,10)-(90,10)-(90,90) with radius 20: it passes (90-20+20cos45°...).
+  c.beginPath();
+  c.moveTo(10, 10);
+  c.arcTo(90, 10, 90, 90, 20);
+  c.lineTo(90, 90);
+  c.lineTo(10, 90);
+  c.closePath();
+  c.fill();
+  EXPECT_EQ(pixel(c, 88, 12)[3], 0);    // the cut-off corner
+  EXPECT_EQ(pixel(c, 80, 20)[3], 255);  // inside the rounded corner
+  EXPECT_TRUE(c.isPointInPath(50, 50));
+  EXPECT_FALSE(c.isPointInPath(89, 11));
+  c.setLineWidth(4);
+  EXPECT_TRUE(c.isPointInStroke(50, 89));
+  EXPECT_FALSE(c.isPointInStroke(50, 50));
+
+  // After closePath, a lineTo continues from the subpath's first point.
+  Canvas2D t(40, 40);
+  t.moveTo(5, 5);
+  t.lineTo(35, 5);
+  t.lineTo(35, 35);
+  t.closePath();
+  t.lineTo(5, 35);
+  t.setLineWidth(2);
+  t.stroke();
+  EXPECT_EQ(pixel(t, 5, 20)[3], 255);  // the line from (5,5) down to (5,35)
+
+  // A rotated ellipse; points are transformed when each command is given.
+  Canvas2D e(60, 60);
+  e.ellipse(30, 30, 25, 5, PI / 2, 0, 2 * PI);
+  EXPECT_TRUE(e.isPointInPath(30, 52));
+  EXPECT_FALSE(e.isPointInPath(52, 30));
+  e.beginPath();
+  e.translate(10, 0);
+  e.rect(0, 0, 5, 5);
+  e.resetTransform();
+  e.lineTo(0, 20);
+  EXPECT_TRUE(e.isPointInPath(12, 2));
+}
+
+TEST_F(CanvasTest, EvenOddFillAndClip) {
+  Canvas2D c(40, 40);
+  c.rect(0, 0, 40, 40);
+  c.rect(10, 10, 20, 20);
+  EXPECT_TRUE(c.isPointInPath(20, 20, "nonzero"));
+  EXPECT_FALSE(c.isPointInPath(20, 20, "evenodd"));
+  c.clip("evenodd");
+  c.setFillStyle("#f00");
+  c.fillRect(0, 0, 40, 40);
+  EXPECT_TRUE(near(pixel(c, 20, 20), {0, 0, 0, 0}, 0));
+  EXPECT_TRUE(near(pixel(c, 5, 5), {255, 0, 0, 255}, 0));
+  // A clip edge on a half pixel covers half of it.
+  Canvas2D h(10, 10);
+  h.rect(0, 0, 4.5, 10);
+  h.clip();
+  h.fillRect(0, 0, 10, 10);
+  EXPECT_NEAR(pixel(h, 4, 5)[3], 128, 2);
+}
+
+TEST_F(CanvasTest, EachClipAfterARestoreAppliesAfresh) {
+  // Clip A, draw, restore, clip B, draw: the second fill lands in B, however the clips are allocated.
+  Canvas2D c(40, 10);
+  c.setFillStyle("#00f");
+  for (int copy = 0; copy < 4; ++copy) {
+    c.save();
+    c.beginPath();
+    c.rect(copy * 10, 0, 10, 10);
+    c.clip();
+    c.fillRect(0, 0, 40, 10);
+    c.restore();
+  }
+  for (int x = 5; x < 40; x += 10) EXPECT_TRUE(near(pixel(c, x, 5), {0, 0, 255, 255}, 0)) << x;
+}
+
+TEST_F(CanvasTest, TransformsComposeAsTheCanvasDoes) {
+  Canvas2D c(40, 40);
+  c.translate(20, 0);
+  c.rotate(PI / 2);  // x now runs down the canvas
+  c.scale(2, 1);
+  c.fillRect(0, 0, 5, 5);  // device x 15..20, y 0..10
+  EXPECT_EQ(pixel(c, 17, 8)[3], 255);
+  EXPECT_EQ(pixel(c, 22, 8)[3], 0);
+  const QTransform t = c.getTransform();
+  EXPECT_NEAR(t.map(QPointF(1, 0)).y(), 2, 1e-12);
+  c.setTransform(1, 0, 0, 1, 0, 0);
+  c.transform(1, 0, 0, 1, 3, 4);
+  EXPECT_EQ(c.getTransform().map(QPointF(0, 0)), QPointF(3, 4));
+  // Non-finite arguments change nothing.
+  c.translate(std::nan(""), 1);
+  EXPECT_EQ(c.getTransform().map(QPointF(0, 0)), QPointF(3, 4));
+}
+
+TEST_F(CanvasTest, LinearGradientsInterpolateStraightColours) {
+  Canvas2D c(101, 1);
+  auto g = c.createLinearGradient(0, 0, 100, 0);
+  g->addColorStop(0, "rgba(255,0,0,1)");
+  g->addColorStop(1, "rgba(0,0,255,0)");
+  c.setFillStyle(g);
+  c.fillRect(0, 0, 101, 1);
+  // Halfway: straight-alpha interpolation gives (127.5, 0, 127.5) at alpha 0.5.
+  EXPECT_TRUE(near(pixel(c, 50, 0), {128, 0, 127, 128}, 3));
+  // Stops at the same offset make a hard edge.
+  Canvas2D h(100, 1);
+  auto e = h.createLinearGradient(0, 0, 100, 0);
+  e->addColorStop(0.5, "#f00");
+  e->addColorStop(0.5, "#00f");
+  e->addColorStop(7, "#0f0");  // outside 0..1: ignored
+  h.setFillStyle(e);
+  h.fillRect(0, 0, 100, 1);
+  EXPECT_TRUE(near(pixel(h, 45, 0), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(h, 55, 0), {0, 0, 255, 255}));
+}
+
+TEST_F(CanvasTest, RadialGradientHasItsColourAtKnownRadii) {
+  Canvas2D c(100, 100);
+  auto g = c.createRadialGradient(50, 50, 0, 50, 50, 40);
+  g->addColorStop(0, "#ff0000");
+  g->addColorStop(1, "#0000ff");
+  c.setFillStyle(g);
+  c.fillRect(0, 0, 100, 100);
+  EXPECT_TRUE(near(pixel(c, 50, 50), {255, 0, 0, 255}, 4));
+  EXPECT_TRUE(near(pixel(c, 70, 50), {128, 0, 127, 255}, 4));  // r = 20.5: t about 0.51
+  EXPECT_TRUE(near(pixel(c, 50, 95), {0, 0, 255, 255}, 1));    // beyond the end circle: padded
+  // Two circles: the start circle has radius 10, so everything within it is the first stop.
+  Canvas2D two(100, 100);
+  auto h = two.createRadialGradient(50, 50, 10, 50, 50, 30);
+  h->addColorStop(0, "#ff0000");
+  h->addColorStop(1, "#0000ff");
+  two.setFillStyle(h);
+  two.fillRect(0, 0, 100, 100);
+  EXPECT_TRUE(near(pixel(two, 55, 50), {255, 0, 0, 255}, 2));
+  EXPECT_TRUE(near(pixel(two, 70, 50), {128, 0, 127, 255}, 8));  // r = 20.5, halfway from 10 to 30
+  EXPECT_EQ(c.createRadialGradient(0, 0, -1, 0, 0, 1), nullptr);
+}
+
+TEST_F(CanvasTest, PatternsRepeatAndStop) {
+  Canvas2D tile(4, 4);
+  tile.setFillStyle("#f00");
+  tile.fillRect(0, 0, 2, 4);
+  tile.setFillStyle("#0f0");
+  tile.fillRect(2, 0, 2, 4);
+  Canvas2D c(16, 16);
+  c.setFillStyle(c.createPattern(tile, "repeat"));
+  c.fillRect(0, 0, 16, 16);
+  EXPECT_TRUE(near(pixel(c, 9, 13), {255, 0, 0, 255}, 0));   // 9 mod 4 = 1
+  EXPECT_TRUE(near(pixel(c, 14, 13), {0, 255, 0, 255}, 0));  // 14 mod 4 = 2
+  // The pattern keeps the tile as it was; its own transform moves it.
+  tile.setFillStyle("#00f");
+  tile.fillRect(0, 0, 4, 4);
+  c.fillRect(0, 0, 16, 16);
+  EXPECT_TRUE(near(pixel(c, 9, 13), {255, 0, 0, 255}, 0));
+  auto shifted = c.createPattern(c, "no-repeat");
+  shifted->setTransform(QTransform::fromTranslate(1, 0));
+  Canvas2D d(20, 20);
+  d.setFillStyle(shifted);
+  d.fillRect(0, 0, 20, 20);
+  EXPECT_TRUE(near(pixel(d, 0, 0), {0, 0, 0, 0}, 0));        // left of the image
+  EXPECT_TRUE(near(pixel(d, 1, 0), {255, 0, 0, 255}, 0));    // its first column
+  EXPECT_TRUE(near(pixel(d, 18, 5), {0, 0, 0, 0}, 0));       // right of it: no repeat
+  EXPECT_EQ(c.createPattern(tile, "sideways"), nullptr);
+}
+
+TEST_F(CanvasTest, DrawImageInItsThreeForms) {
+  Canvas2D src(2, 2);
+  src.putImageData(ImageData{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}}, 0, 0);
+  Canvas2D c(20, 20);
+  c.drawImage(src, 1, 1);
+  EXPECT_TRUE(near(pixel(c, 2, 1), {0, 255, 0, 255}, 0));
+  c.setImageSmoothingEnabled(false);
+  c.drawImage(src, 10, 10, 8, 8);  // nearest neighbour: 4 x 4 blocks
+  EXPECT_TRUE(near(pixel(c, 13, 13), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(pixel(c, 14, 17), {255, 255, 255, 255}, 0));
+  c.drawImage(src, 1, 0, 1, 2, 0, 10, 4, 8);  // the right column only
+  EXPECT_TRUE(near(pixel(c, 1, 11), {0, 255, 0, 255}, 0));
+  EXPECT_TRUE(near(pixel(c, 1, 17), {255, 255, 255, 255}, 0));
+  // With smoothing, a magnified edge blends its neighbours.
+  c.setImageSmoothingEnabled(true);
+  c.clearRect(0, 0, 20, 20);
+  c.drawImage(src, 0, 0, 2, 1, 0, 0, 20, 2);
+  const Rgba mid = pixel(c, 10, 0);
+  EXPECT_GT(mid[0], 40);
+  EXPECT_GT(mid[1], 40);
+  // Drawing a canvas onto itself reads it as it was.
+  Canvas2D self(4, 1);
+  self.fillRect(0, 0, 1, 1);
+  self.drawImage(self, 1, 0);
+  EXPECT_EQ(pixel(self, 1, 0)[3], 255);
+  EXPECT_EQ(pixel(self, 2, 0)[3], 0);
+}
+
+TEST_F(CanvasTest, HighQualityReductionAveragesEverySourcePixel) {
+  // One-pixel stripes, one in three opaque, drawn at a tenth of their size: a third grey.
+  Canvas2D stripes(400, 40);
+  for (int x = 0; x < 400; x += 3) stripes.fillRect(x, 0, 1, 40);
+  const auto reduced = [&](std::string_view quality) {
+    Canvas2D c(40, 4);
+    c.setImageSmoothingQuality(quality);
+    c.drawImage(stripes, 0, 0, 40, 4);
+    std::vector<int> alphas;
+    for (int x = 2; x < 38; ++x) alphas.push_back(pixel(c, x, 2)[3]);
+    return alphas;
+  };
+  for (std::string_view quality : {"medium", "high"})
+    for (int a : reduced(quality)) EXPECT_NEAR(a, 85, 24) << quality;
+  // Plain bilinear sampling misses most stripes.
+  const auto low = reduced("low");
+  EXPECT_TRUE(std::any_of(low.begin(), low.end(), [](int a) { return std::abs(a - 85) > 60; }));
+  // The reduced copies follow changes to the image.
+  Canvas2D c(40, 4);
+  c.setImageSmoothingQuality("high");
+  c.drawImage(stripes, 0, 0, 40, 4);
+  stripes.fillRect(0, 0, 400, 40);
+  c.clearRect(0, 0, 40, 4);
+  c.drawImage(stripes, 0, 0, 40, 4);
+  EXPECT_EQ(pixel(c, 20, 2)[3], 255);
+}
+
+TEST_F(CanvasTest, ClearRectIgnoresAlphaCompositeAndShadow) {
+  Canvas2D c(10, 10);
+  c.fillRect(0, 0, 10, 10);
+  c.setGlobalAlpha(0.2);
+  c.setGlobalCompositeOperation("lighter");
+  c.setShadowColor("#000");
+  c.setShadowOffsetX(3);
+  c.clearRect(0, 0, 5, 10);
+  EXPECT_EQ(pixel(c, 2, 5)[3], 0);
+  EXPECT_EQ(pixel(c, 7, 5)[3], 255);
+}
+
+TEST_F(CanvasTest, InvalidValuesLeavePropertiesUnchanged) {
+  Canvas2D c(1, 1);
+  c.setFillStyle("#123456");
+  c.setFillStyle("not a colour");
+  EXPECT_EQ(std::get<Color>(c.fillStyle()), (Color{0x12, 0x34, 0x56, 1}));
+  c.setGlobalAlpha(1.5);
+  c.setLineWidth(-1);
+  c.setLineWidth(0);
+  c.setLineCap("pointy");
+  c.setGlobalCompositeOperation("nonsense");
+  c.setFont("bold");
+  c.setFilter("blur(");
+  c.setLineDash({1, -2});
+  EXPECT_EQ(c.globalAlpha(), 1);
+  EXPECT_EQ(c.lineWidth(), 1);
+  EXPECT_EQ(c.lineCap(), "butt");
+  EXPECT_EQ(c.globalCompositeOperation(), "source-over");
+  EXPECT_EQ(c.font(), "10px sans-serif");
+  EXPECT_EQ(c.filter(), "none");
+  EXPECT_TRUE(c.getLineDash().empty());
+}
+
+TEST_F(CanvasTest, RestoreBringsEveryFieldBack) {
+  Canvas2D c(10, 10);
+  const auto snapshot = [&c] {
+    return std::make_tuple(c.getTransform(), c.globalAlpha(), std::string(c.globalCompositeOperation()),
+                           c.fillStyle().index(), c.strokeStyle().index(), c.lineWidth(), std::string(c.lineCap()),
+                           std::string(c.lineJoin()), c.miterLimit(), c.getLineDash(), c.lineDashOffset(), c.font(),
+                           std::string(c.textAlign()), std::string(c.textBaseline()), c.shadowColor(),
+                           c.shadowBlur(), c.shadowOffsetX(), c.shadowOffsetY(), c.filter(),
+                           c.imageSmoothingEnabled(), std::string(c.imageSmoothingQuality()));
+  };
+  const auto before = snapshot();
+  c.save();
+  c.translate(3, 4);
+  c.setGlobalAlpha(0.5);
+  c.setGlobalCompositeOperation("multiply");
+  c.setFillStyle(c.createLinearGradient(0, 0, 1, 1));
+  c.setStrokeStyle(c.createPattern(c, "repeat"));
+  c.setLineWidth(3);
+  c.setLineCap("round");
+  c.setLineJoin("bevel");
+  c.setMiterLimit(2);
+  c.setLineDash({1, 2});
+  c.setLineDashOffset(1);
+  c.setFont("italic 600 28px 'IM Fell English', Georgia, serif");
+  c.setTextAlign("center");
+  c.setTextBaseline("middle");
+  c.setShadowColor("red");
+  c.setShadowBlur(4);
+  c.setShadowOffsetX(1);
+  c.setShadowOffsetY(2);
+  c.setFilter("blur(2px)");
+  c.setImageSmoothingEnabled(false);
+  c.setImageSmoothingQuality("high");
+  EXPECT_NE(snapshot(), before);
+  c.restore();
+  EXPECT_EQ(snapshot(), before);
+  // The clip is restored too: after restore the whole canvas paints again.
+  c.save();
+  c.rect(0, 0, 1, 1);
+  c.clip();
+  c.restore();
+  c.fillRect(0, 0, 10, 10);
+  EXPECT_EQ(pixel(c, 8, 8)[3], 255);
+  c.restore();  // more restores than saves do nothing
+}
+
+}  // namespace
+}  // namespace tolva::art

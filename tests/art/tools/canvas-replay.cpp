@@ -1,0 +1,300 @@
+// canvas-replay SCENE.json -o OUT.png [--diff OTHER.png]
+//
+// Draws a scene of canvas 2D operations with the drawing context and writes it as a PNG, so our
+// drawing can be held against any other canvas implementation. A scene is
+//   {"width": W, "height": H, "ops": [[name, args...], ...], "expect": [...]}
+// where each op names a canvas method (with its arguments) or property (with its value). Styles
+// that are objects are made and used by id:
+//   ["createLinearGradient", id, x0, y0, x1, y1], ["createRadialGradient", id, x0, y0, r0, x1, y1, r1],
+//   ["addColorStop", id, t, colour], ["createPattern", id, SCENE, repetition],
+//   ["setPatternTransform", id, a, b, c, d, e, f], ["fillStyle", {"gradient": id}],
+//   ["strokeStyle", {"pattern": id}]
+// and drawImage takes an inline SCENE as its image. Optional "expect" probes,
+//   {"at": [x, y], "rgba": [r, g, b, a], "tolerance": t},
+// are checked against the result (getImageData values); a failed probe makes the exit status 1.
+// With --diff, the per-pixel difference to another PNG of the same size is reported.
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "art/canvas.h"
+
+namespace tolva::art {
+namespace {
+
+using nlohmann::json;
+
+Canvas2D render(const json& scene);
+
+// Objects a scene makes and refers to by id.
+struct Objects {
+  std::map<std::string, std::shared_ptr<CanvasGradient>> gradients;
+  std::map<std::string, std::shared_ptr<CanvasPattern>> patterns;
+};
+
+double num(const json& op, size_t i) { return op.at(i).get<double>(); }
+std::string str(const json& op, size_t i) { return op.at(i).get<std::string>(); }
+std::string idOf(const json& op) { return op.at(1).is_string() ? str(op, 1) : op.at(1).dump(); }
+
+void setStyle(Canvas2D& c, Objects& o, const json& value, bool fill) {
+  if (value.is_string()) {
+    fill ? c.setFillStyle(value.get<std::string>()) : c.setStrokeStyle(value.get<std::string>());
+  } else if (value.contains("gradient")) {
+    const auto& g = o.gradients.at(value["gradient"].is_string() ? value["gradient"].get<std::string>()
+                                                                 : value["gradient"].dump());
+    fill ? c.setFillStyle(g) : c.setStrokeStyle(g);
+  } else if (value.contains("pattern")) {
+    const auto& p = o.patterns.at(value["pattern"].is_string() ? value["pattern"].get<std::string>()
+                                                               : value["pattern"].dump());
+    fill ? c.setFillStyle(p) : c.setStrokeStyle(p);
+  } else {
+    throw std::runtime_error("unknown style " + value.dump());
+  }
+}
+
+void drawImageOp(Canvas2D& c, const json& op) {
+  const Canvas2D image = render(op.at(1));
+  switch (op.size()) {
+    case 4: c.drawImage(image, num(op, 2), num(op, 3)); break;
+    case 6: c.drawImage(image, num(op, 2), num(op, 3), num(op, 4), num(op, 5)); break;
+    case 10:
+      c.drawImage(image, num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7), num(op, 8),
+                  num(op, 9));
+      break;
+    default: throw std::runtime_error("drawImage takes 2, 4 or 8 numbers");
+  }
+}
+
+using Handler = std::function<void(Canvas2D&, Objects&, const json&)>;
+
+const std::map<std::string, Handler>& handlers() {
+  static const std::map<std::string, Handler> table = {
+      // properties
+      {"fillStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), true); }},
+      {"strokeStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), false); }},
+      {"globalAlpha", [](Canvas2D& c, Objects&, const json& op) { c.setGlobalAlpha(num(op, 1)); }},
+      {"globalCompositeOperation",
+       [](Canvas2D& c, Objects&, const json& op) { c.setGlobalCompositeOperation(str(op, 1)); }},
+      {"lineWidth", [](Canvas2D& c, Objects&, const json& op) { c.setLineWidth(num(op, 1)); }},
+      {"lineCap", [](Canvas2D& c, Objects&, const json& op) { c.setLineCap(str(op, 1)); }},
+      {"lineJoin", [](Canvas2D& c, Objects&, const json& op) { c.setLineJoin(str(op, 1)); }},
+      {"miterLimit", [](Canvas2D& c, Objects&, const json& op) { c.setMiterLimit(num(op, 1)); }},
+      {"lineDashOffset", [](Canvas2D& c, Objects&, const json& op) { c.setLineDashOffset(num(op, 1)); }},
+      {"font", [](Canvas2D& c, Objects&, const json& op) { c.setFont(str(op, 1)); }},
+      {"textAlign", [](Canvas2D& c, Objects&, const json& op) { c.setTextAlign(str(op, 1)); }},
+      {"textBaseline", [](Canvas2D& c, Objects&, const json& op) { c.setTextBaseline(str(op, 1)); }},
+      {"shadowColor", [](Canvas2D& c, Objects&, const json& op) { c.setShadowColor(str(op, 1)); }},
+      {"shadowBlur", [](Canvas2D& c, Objects&, const json& op) { c.setShadowBlur(num(op, 1)); }},
+      {"shadowOffsetX", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetX(num(op, 1)); }},
+      {"shadowOffsetY", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetY(num(op, 1)); }},
+      {"filter", [](Canvas2D& c, Objects&, const json& op) { c.setFilter(str(op, 1)); }},
+      {"imageSmoothingEnabled",
+       [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingEnabled(op.at(1).get<bool>()); }},
+      {"imageSmoothingQuality",
+       [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingQuality(str(op, 1)); }},
+      // state and transform
+      {"save", [](Canvas2D& c, Objects&, const json&) { c.save(); }},
+      {"restore", [](Canvas2D& c, Objects&, const json&) { c.restore(); }},
+      {"reset", [](Canvas2D& c, Objects&, const json&) { c.reset(); }},
+      {"setTransform",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.setTransform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+       }},
+      {"transform",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.transform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+       }},
+      {"translate", [](Canvas2D& c, Objects&, const json& op) { c.translate(num(op, 1), num(op, 2)); }},
+      {"rotate", [](Canvas2D& c, Objects&, const json& op) { c.rotate(num(op, 1)); }},
+      {"scale", [](Canvas2D& c, Objects&, const json& op) { c.scale(num(op, 1), num(op, 2)); }},
+      {"resetTransform", [](Canvas2D& c, Objects&, const json&) { c.resetTransform(); }},
+      {"setLineDash",
+       [](Canvas2D& c, Objects&, const json& op) { c.setLineDash(op.at(1).get<std::vector<double>>()); }},
+      // paths
+      {"beginPath", [](Canvas2D& c, Objects&, const json&) { c.beginPath(); }},
+      {"moveTo", [](Canvas2D& c, Objects&, const json& op) { c.moveTo(num(op, 1), num(op, 2)); }},
+      {"lineTo", [](Canvas2D& c, Objects&, const json& op) { c.lineTo(num(op, 1), num(op, 2)); }},
+      {"closePath", [](Canvas2D& c, Objects&, const json&) { c.closePath(); }},
+      {"rect",
+       [](Canvas2D& c, Objects&, const json& op) { c.rect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      {"arc",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.arc(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), op.size() > 6 && op[6].get<bool>());
+       }},
+      {"arcTo",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.arcTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5));
+       }},
+      {"ellipse",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.ellipse(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7),
+                   op.size() > 8 && op[8].get<bool>());
+       }},
+      {"quadraticCurveTo",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.quadraticCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4));
+       }},
+      {"bezierCurveTo",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.bezierCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+       }},
+      {"fill", [](Canvas2D& c, Objects&, const json& op) { c.fill(op.size() > 1 ? str(op, 1) : "nonzero"); }},
+      {"stroke", [](Canvas2D& c, Objects&, const json&) { c.stroke(); }},
+      {"clip", [](Canvas2D& c, Objects&, const json& op) { c.clip(op.size() > 1 ? str(op, 1) : "nonzero"); }},
+      {"fillRect",
+       [](Canvas2D& c, Objects&, const json& op) { c.fillRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      {"strokeRect",
+       [](Canvas2D& c, Objects&, const json& op) { c.strokeRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      {"clearRect",
+       [](Canvas2D& c, Objects&, const json& op) { c.clearRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      // text and images
+      {"fillText",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.fillText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
+       }},
+      {"strokeText",
+       [](Canvas2D& c, Objects&, const json& op) {
+         c.strokeText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
+       }},
+      {"drawImage", [](Canvas2D& c, Objects&, const json& op) { drawImageOp(c, op); }},
+      // style objects
+      {"createLinearGradient",
+       [](Canvas2D& c, Objects& o, const json& op) {
+         o.gradients[idOf(op)] = c.createLinearGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5));
+       }},
+      {"createRadialGradient",
+       [](Canvas2D& c, Objects& o, const json& op) {
+         auto g = c.createRadialGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7));
+         if (!g) throw std::runtime_error("negative radius");
+         o.gradients[idOf(op)] = g;
+       }},
+      {"addColorStop",
+       [](Canvas2D&, Objects& o, const json& op) { o.gradients.at(idOf(op))->addColorStop(num(op, 2), str(op, 3)); }},
+      {"createPattern",
+       [](Canvas2D& c, Objects& o, const json& op) {
+         auto p = c.createPattern(render(op.at(2)), op.size() > 3 ? str(op, 3) : "repeat");
+         if (!p) throw std::runtime_error("invalid pattern");
+         o.patterns[idOf(op)] = p;
+       }},
+      {"setPatternTransform",
+       [](Canvas2D&, Objects& o, const json& op) {
+         o.patterns.at(idOf(op))->setTransform(
+             QTransform(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7)));
+       }},
+  };
+  return table;
+}
+
+Canvas2D render(const json& scene) {
+  Canvas2D c(scene.at("width").get<int>(), scene.at("height").get<int>());
+  Objects objects;
+  const json& ops = scene.at("ops");
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const json& op = ops[i];
+    const std::string name = op.at(0).get<std::string>();
+    const auto it = handlers().find(name);
+    if (it == handlers().end()) throw std::runtime_error("op " + std::to_string(i) + ": unknown \"" + name + "\"");
+    try {
+      it->second(c, objects, op);
+    } catch (const std::exception& e) {
+      throw std::runtime_error("op " + std::to_string(i) + " " + op.dump() + ": " + e.what());
+    }
+  }
+  return c;
+}
+
+// The canvas's pixels as getImageData gives them, as an RGBA image.
+QImage toRgba(const Canvas2D& c) {
+  const ImageData d = c.getImageData(0, 0, c.width(), c.height());
+  QImage out(d.width, d.height, QImage::Format_RGBA8888);
+  for (int y = 0; y < d.height; ++y)
+    std::copy_n(d.data.data() + static_cast<size_t>(y) * d.width * 4, d.width * 4, out.scanLine(y));
+  return out;
+}
+
+int checkExpectations(const json& scene, const Canvas2D& c) {
+  int failed = 0;
+  for (const json& e : scene.value("expect", json::array())) {
+    const int x = e.at("at").at(0), y = e.at("at").at(1);
+    const int tolerance = e.value("tolerance", 1);
+    const ImageData d = c.getImageData(x, y, 1, 1);
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) ok = ok && std::abs(d.data[i] - e.at("rgba").at(i).get<int>()) <= tolerance;
+    if (!ok) {
+      std::fprintf(stderr, "probe (%d, %d): got [%d, %d, %d, %d], expected %s within %d\n", x, y, d.data[0],
+                   d.data[1], d.data[2], d.data[3], e.at("rgba").dump().c_str(), tolerance);
+      ++failed;
+    }
+  }
+  return failed;
+}
+
+// Per-pixel difference in straight RGBA: the largest channel difference, the mean, and how many
+// pixels differ by more than 2 in some channel.
+void reportDifference(const QImage& ours, const QString& otherPath) {
+  const QImage other = QImage(otherPath).convertToFormat(QImage::Format_RGBA8888);
+  if (other.size() != ours.size()) throw std::runtime_error("--diff: images differ in size");
+  long long total = 0, differing = 0;
+  int worst = 0;
+  for (int y = 0; y < ours.height(); ++y) {
+    const uchar* a = ours.constScanLine(y);
+    const uchar* b = other.constScanLine(y);
+    for (int x = 0; x < ours.width(); ++x) {
+      int pixelWorst = 0;
+      for (int i = 0; i < 4; ++i) {
+        const int d = std::abs(a[4 * x + i] - b[4 * x + i]);
+        total += d;
+        pixelWorst = std::max(pixelWorst, d);
+      }
+      worst = std::max(worst, pixelWorst);
+      differing += pixelWorst > 2;
+    }
+  }
+  const double channels = 4.0 * ours.width() * ours.height();
+  std::printf("max %d, mean %.3f, pixels off by more than 2: %lld of %d (%.2f%%)\n", worst, total / channels,
+              differing, ours.width() * ours.height(), 100.0 * differing / (ours.width() * ours.height()));
+}
+
+int run(int argc, char** argv) {
+  QString scenePath, outPath, diffPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "-o" && i + 1 < argc) outPath = argv[++i];
+    else if (a == "--diff" && i + 1 < argc) diffPath = argv[++i];
+    else if (scenePath.isEmpty()) scenePath = QString::fromLocal8Bit(argv[i]);
+    else throw std::runtime_error("unexpected argument " + a);
+  }
+  if (scenePath.isEmpty() || outPath.isEmpty())
+    throw std::runtime_error("usage: canvas-replay SCENE.json -o OUT.png [--diff OTHER.png]");
+  std::ifstream in(scenePath.toStdString());
+  if (!in) throw std::runtime_error("cannot read " + scenePath.toStdString());
+  const json scene = json::parse(in);
+  const Canvas2D canvas = render(scene);
+  const QImage picture = toRgba(canvas);
+  QDir().mkpath(QFileInfo(outPath).absolutePath());
+  if (!picture.save(outPath, "PNG")) throw std::runtime_error("cannot write " + outPath.toStdString());
+  if (!diffPath.isEmpty()) reportDifference(picture, diffPath);
+  return checkExpectations(scene, canvas) ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace tolva::art
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  try {
+    return tolva::art::run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "canvas-replay: %s\n", e.what());
+    return 2;
+  }
+}
