@@ -29,6 +29,7 @@ Command cellsCommand();
 Command snapCommand();
 Command checkCommand();
 Command importCommand();
+Command generateCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

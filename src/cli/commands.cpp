@@ -22,7 +22,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 std::vector<Command> allCommands() {
-  return {newCommand(), importCommand(), exportPngCommand(), checkCommand(), cellsCommand(), snapCommand()};
+  return {newCommand(), generateCommand(), importCommand(), exportPngCommand(), checkCommand(), cellsCommand(), snapCommand()};
 }
 
 void printUsage(std::FILE* to) {

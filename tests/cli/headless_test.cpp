@@ -143,6 +143,21 @@ TEST_F(Headless, ImportTurnsGreyBlobsIntoCities) {
   EXPECT_EQ(map["markers"][0]["tier"], "city");
 }
 
+TEST_F(Headless, GenerateIsRepeatableFromItsSeed) {
+  const std::string args = " --seed 7 --width 1024 --cities 10 -o ";
+  const Outcome first = run("generate" + args + path("a.json"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.rfind("Generated New world (seed 7), 1024 x 512 planet", 0), 0u) << first.out;
+  EXPECT_NE(first.out.find("  cities: "), std::string::npos);
+  ASSERT_EQ(run("generate" + args + path("b.json")).status, 0);
+  const auto a = nlohmann::json::parse(tolva::readFile(path("a.json")));
+  const auto b = nlohmann::json::parse(tolva::readFile(path("b.json")));
+  const auto& mapA = a["maps"][a["rootId"].get<std::string>()];
+  const auto& mapB = b["maps"][b["rootId"].get<std::string>()];
+  for (const char* layer : {"terrain", "hint", "biome"}) EXPECT_EQ(mapA[layer], mapB[layer]) << layer;
+  EXPECT_EQ(mapA["markers"].size(), mapB["markers"].size());
+}
+
 struct FailureCase {
   const char* args;  // "{dir}" stands for the test folder
   int status;
@@ -167,6 +182,9 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"check {dir}/broken.json", 1, "error: Could not open broken.json: Not a Tolva Map Builder project file."},
       {"import {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
       {"import {dir}/garbage.png --mode planet --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for landmass"},
+      {"generate --land 2 -o {dir}/out", 2, "error: --land must be a number in 0.05..0.95, not '2'"},
+      {"generate --cities -1 -o {dir}/out", 2, "error: --cities must be an integer in 0..150, not '-1'"},
+      {"generate --height 800 -o {dir}/out", 2, "error: --height is for landmass maps"},
       {"frobnicate", 2, "error: unknown command 'frobnicate'"},
   };
   for (const auto& c : cases) {
@@ -181,7 +199,7 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {
-  for (const char* name : {"new", "import", "export-png", "check", "cells", "snap"}) {
+  for (const char* name : {"new", "generate", "import", "export-png", "check", "cells", "snap"}) {
     const Outcome r = run(std::string(name) + " --help");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;
