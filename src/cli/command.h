@@ -30,6 +30,7 @@ Command snapCommand();
 Command checkCommand();
 Command importCommand();
 Command generateCommand();
+Command screenshotCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/file-io.h"
 #include "core/project-file.h"
+#include "ui/window-main.h"
 
 namespace tolva::cli {
 
@@ -22,7 +23,8 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 std::vector<Command> allCommands() {
-  return {newCommand(), generateCommand(), importCommand(), exportPngCommand(), checkCommand(), cellsCommand(), snapCommand()};
+  return {newCommand(),   generateCommand(), importCommand(), exportPngCommand(),
+          checkCommand(), cellsCommand(),    snapCommand(),   screenshotCommand()};
 }
 
 void printUsage(std::FILE* to) {
@@ -69,11 +71,7 @@ Project loadProject(const std::string& path) {
 void writeOutput(const std::string& path, std::string_view bytes) { writeFileAtomic(path, bytes); }
 
 int runMain(int argc, char** argv) {
-  if (argc < 2) {
-    // The window joins here; until then the app explains its headless commands.
-    printUsage(stdout);
-    return 0;
-  }
+  if (argc < 2) return ui::runWindow(argc, argv);
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     printUsage(stdout);
@@ -85,7 +83,7 @@ int runMain(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQtMessages);
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);  // widgets too: the screenshot builds the real window
     return runCommand(command, std::vector<std::string>(argv + 2, argv + argc));
   }
   std::cerr << "error: unknown command '" << name << "'\n";

@@ -1,0 +1,54 @@
+// One viewport frame of a 4096 x 2048 planet in the canonical view, 1440 x 900 logical pixels.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "core/procgen.h"
+#include "ui/app.h"
+#include "ui/main-window.h"
+#include "ui/shell-style.h"
+
+namespace tolva::ui {
+namespace {
+
+App& bigPlanet() {
+  static App* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "viewport_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // kept to the end: Qt cannot be torn down by static destructors
+    auto* a = new App;
+    // A stage of exactly 1440 x 900 beside the tool bar and the sidebar, under the top bar.
+    a->window().resize(1440 + TOOL_BAR_WIDTH + SIDEBAR_WIDTH, 900 + TOP_BAR_HEIGHT);
+    a->window().show();
+    GenOptions world;
+    world.W = 4096;
+    world.seed = 7;
+    a->boot(createProject(generateWorld(world)));
+    QCoreApplication::processEvents();
+    return a;
+  }();
+  return *app;
+}
+
+void frameAt(benchmark::State& state, double x, double y, double z) {
+  App& app = bigPlanet();
+  Viewport& view = app.view();
+  if (view.vw() != 1440 || view.vh() != 900) state.SkipWithError("the stage is not 1440 x 900");
+  if (z > 0)
+    view.centerOn(x, y, z);
+  else
+    view.fit();
+  for (auto _ : state) view.render();
+}
+
+void BM_FrameAtFit(benchmark::State& state) { frameAt(state, 0, 0, 0); }
+void BM_FrameAtZoom8(benchmark::State& state) { frameAt(state, 2048, 1024, 8); }
+void BM_FrameAcrossTheSeam(benchmark::State& state) { frameAt(state, 0, 1024, 0.5); }
+
+BENCHMARK(BM_FrameAtFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAtZoom8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAcrossTheSeam)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolva::ui

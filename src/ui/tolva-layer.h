@@ -1,0 +1,45 @@
+// The canonical picture of one world map and its game's-eye twin, rebuilt after edits once the
+// map has been quiet for a moment.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "art/canvas.h"
+#include "core/tolva-render.h"
+#include "ui/clock.h"
+
+namespace tolva::ui {
+
+class TolvaLayer {
+ public:
+  // Quiet period after the last invalidation before an unforced update rebuilds.
+  static constexpr double QUIET_MS = 120;
+
+  TolvaLayer(const Map& map, Clock clock);
+
+  const Map& map() const { return *map_; }
+  // The export picture in canonical colours, W x H.
+  const art::Canvas2D& canvas() const { return canvas_; }
+  // Every pixel of it as the game classifies it, in the preview colours.
+  const art::Canvas2D& pixels() const { return pixels_; }
+  // The last tolvaRender result at the map's own size.
+  const std::optional<TolvaImage>& out() const { return out_; }
+  bool stale() const { return stale_; }
+  int version() const { return version_; }
+
+  void invalidate();
+  // Rebuilds when stale and, unless forced, quiet for QUIET_MS; true when it rebuilt.
+  bool update(bool force = false);
+
+ private:
+  const Map* map_;
+  Clock clock_;
+  art::Canvas2D canvas_, pixels_;
+  bool stale_ = true;
+  double at_ = 0;
+  std::optional<TolvaImage> out_;
+  int version_ = 0;
+};
+
+}  // namespace tolva::ui

@@ -1,0 +1,45 @@
+// A booted application window on the offscreen platform, with a clock the test moves by hand.
+#pragma once
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/doc.h"
+#include "ui/app.h"
+#include "ui/main-window.h"
+#include "ui/stage.h"
+#include "ui/ui-test-app.h"
+
+namespace tolva::ui::test {
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::test::app();
+    shell = std::make_unique<App>([this] { return now; });
+    shell->window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell->window()));
+    shell->window().activateWindow();
+    shell->boot();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override { shell.reset(); }
+
+  // A project holding one map of the given level (a planet for world maps).
+  static Project projectOf(Level level, int W = 2048, int H = 1024) {
+    MapParams p;
+    p.name = level == Level::World ? "Sunaya" : "Crypt";
+    p.level = level;
+    p.W = W;
+    p.H = H;
+    return createProject(createMap(p));
+  }
+
+  Stage* stage() { return shell->window().stage(); }
+  Viewport& view() { return shell->view(); }
+
+  double now = 0;
+  std::unique_ptr<App> shell;
+};
+
+}  // namespace tolva::ui::test
