@@ -82,12 +82,6 @@ struct Check {
   void add(WarningLevel level, std::string code, std::string msg, std::optional<Point> at = std::nullopt) {
     out.push_back({level, std::move(code), std::move(msg), at});
   }
-  // A 0/1 mask of the image pixels of one class, into a buffer reused across classes.
-  const uint8_t* maskOf(uint8_t c, Raster& buf) const {
-    buf.resize(N);
-    for (int64_t i = 0; i < N; ++i) buf[i] = cls[i] == c;
-    return buf.data();
-  }
 };
 
 std::vector<int> cellIndex(int n, int cells) {
@@ -133,14 +127,49 @@ void checkColours(Check& k) {
           withThousands(paleLand) + " light-blue pixels match no rule and will read as plain LAND.");
 }
 
-void checkStrayGrey(Check& k, Raster& mask) {
-  if (k.count[T::CITY] == 0) return;
-  const Components grey = components(k.maskOf(T::CITY, mask), k.W, k.H, k.wrap);
+// The painted shapes the check follows: cities, points of interest, threat zones and roads, labelled
+// in one pass (neighbours join only within a class).
+struct Shapes {
+  Components comps;
+  std::vector<uint8_t> cls;       // class of each shape
+  std::vector<uint8_t> survives;  // some pixel of the shape lies in a game cell of its class
+  Raster greyCells;               // per game cell: a CITY image pixel lies in it
+};
+
+Shapes shapesOf(const Check& k) {
+  constexpr auto TRACKED = [] {
+    std::array<bool, 256> t{};
+    for (const uint8_t c : {T::CITY, T::POI, T::THREAT, T::ROAD}) t[c] = true;
+    return t;
+  }();
+  Shapes s;
+  s.greyCells.assign(k.pooled.cells.size(), 0);
+  if (k.count[T::CITY] + k.count[T::POI] + k.count[T::THREAT] + k.count[T::ROAD] == 0) return s;
+  Raster mask(k.N);
+  for (int64_t i = 0; i < k.N; ++i) mask[i] = TRACKED[k.cls[i]] ? k.cls[i] : 0;
+  s.comps = components(mask.data(), k.W, k.H, k.wrap);
+  s.cls.resize(s.comps.comps.size());
+  s.survives.resize(s.comps.comps.size());
+  for (int y = 0; y < k.H; ++y)
+    for (int x = 0; x < k.W; ++x) {
+      const int64_t i = int64_t{y} * k.W + x;
+      const int32_t id = s.comps.lab[i];
+      if (!id) continue;
+      const uint8_t c = k.cls[i];
+      const int cell = k.cellOf(x, y);
+      s.cls[id - 1] = c;
+      s.survives[id - 1] |= k.pooled.cells[cell] == c;
+      if (c == T::CITY) s.greyCells[cell] = 1;
+    }
+  return s;
+}
+
+void checkStrayGrey(Check& k, const Shapes& shapes) {
   int64_t pixels = 0;
   int specks = 0;
   const Component* first = nullptr;
-  for (const Component& c : grey.comps) {
-    if (c.size >= k.cellArea * CITY_CELLS.min) continue;
+  for (const Component& c : shapes.comps.comps) {
+    if (shapes.cls[c.id - 1] != T::CITY || c.size >= k.cellArea * CITY_CELLS.min) continue;
     pixels += c.size;
     ++specks;
     if (!first) first = &c;
@@ -154,14 +183,10 @@ void checkStrayGrey(Check& k, Raster& mask) {
 
 // Cities as the game sees them: components of city cells, told apart by whether anything grey was
 // painted under them. Returns the number of cities the game will detect.
-int checkCities(Check& k) {
+int checkCities(Check& k, const Raster& painted) {
   const int cw = k.pooled.cw, ch = k.pooled.ch;
-  Raster cityCells(static_cast<size_t>(cw) * ch), painted(cityCells.size());
+  Raster cityCells(static_cast<size_t>(cw) * ch);
   for (size_t j = 0; j < cityCells.size(); ++j) cityCells[j] = k.pooled.cells[j] == T::CITY;
-  if (k.count[T::CITY] > 0)
-    for (int y = 0; y < k.H; ++y)
-      for (int x = 0; x < k.W; ++x)
-        if (k.cls[int64_t{y} * k.W + x] == T::CITY) painted[k.cellOf(x, y)] = 1;
   const Components cc = components(cityCells.data(), cw, ch, k.wrap);
   std::vector<uint8_t> isPainted(cc.comps.size());
   for (size_t j = 0; j < cityCells.size(); ++j)
@@ -202,21 +227,14 @@ int checkCities(Check& k) {
 }
 
 // Painted shapes of which no game cell of their class remains.
-void checkVanishing(Check& k, Raster& mask) {
+void checkVanishing(Check& k, const Shapes& shapes) {
   for (const uint8_t cls : {T::POI, T::THREAT, T::ROAD}) {
-    if (k.count[cls] == 0) continue;
-    const Components shapes = components(k.maskOf(cls, mask), k.W, k.H, k.wrap);
-    std::vector<uint8_t> survives(shapes.comps.size());
-    for (int y = 0; y < k.H; ++y)
-      for (int x = 0; x < k.W; ++x) {
-        const int64_t i = int64_t{y} * k.W + x;
-        if (k.cls[i] == cls && k.pooled.cells[k.cellOf(x, y)] == cls) survives[shapes.lab[i] - 1] = 1;
-      }
     int lost = 0;
     const Component* first = nullptr;
-    for (const Component& c : shapes.comps) {
+    for (const Component& c : shapes.comps.comps) {
       // Thin threat and road specks are noisy edges; a point of interest matters at any size.
-      if (survives[c.id - 1] || (cls != T::POI && c.size < k.cellArea * 2)) continue;
+      if (shapes.cls[c.id - 1] != cls || shapes.survives[c.id - 1] || (cls != T::POI && c.size < k.cellArea * 2))
+        continue;
       ++lost;
       if (!first) first = &c;
     }
@@ -310,8 +328,8 @@ AnalyzeResult analyze(const uint8_t* rgba, int W, int H, const AnalyzeOptions& o
 
   if (planet) checkAspect(k);
   checkColours(k);
-  Raster mask;
-  checkStrayGrey(k, mask);
+  const Shapes shapes = shapesOf(k);
+  checkStrayGrey(k, shapes);
 
   const int cells = pooled.cw * pooled.ch;
   std::array<int64_t, TERRAIN_COUNT> cellCount{};
@@ -322,8 +340,8 @@ AnalyzeResult analyze(const uint8_t* rgba, int W, int H, const AnalyzeOptions& o
   }
   r.stats.cells = {pooled.cw, pooled.ch, r.view.geometry.k};
 
-  r.stats.cities = checkCities(k);
-  checkVanishing(k, mask);
+  r.stats.cities = checkCities(k, shapes.greyCells);
+  checkVanishing(k, shapes);
   checkFaint(k, r.stats);
   if (planet)
     checkSeam(k);

@@ -1,6 +1,7 @@
 #include "core/raster.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tolva {
 namespace {
@@ -219,17 +220,18 @@ Components components(const uint8_t* mask, int W, int H, bool wrap) {
   if (W <= 0 || H <= 0) return out;
   const int32_t n = W * H;
   out.lab.assign(n, 0);
-  std::vector<int32_t> stack(n);
+  auto stack = std::make_unique_for_overwrite<int32_t[]>(n);
   const double half = W / 2.0;
   for (int32_t start = 0; start < n; ++start) {
     if (!mask[start] || out.lab[start]) continue;
     const int id = static_cast<int>(out.comps.size()) + 1;
     const int x0 = start % W;
+    const uint8_t want = mask[start];
     Component c{id, 0, 0, 0, W, -1, H, -1};
     double sumX = 0, sumY = 0;
     int top = 0;
     const auto visit = [&](int32_t i) {
-      if (!mask[i] || out.lab[i]) return;
+      if (mask[i] != want || out.lab[i]) return;
       out.lab[i] = id;
       stack[top++] = i;
     };

@@ -97,6 +97,8 @@ struct Components {
   std::vector<int32_t> lab;
   std::vector<Component> comps;
 };
+// 4-connected components of the non-zero mask pixels; neighbours join only when their mask values are
+// equal, so one call can label several classes at once (a 0/1 mask is the usual case).
 Components components(const uint8_t* mask, int W, int H, bool wrap = false);
 
 // Smooth RGBA resampling (area average when shrinking, bilinear when growing, per axis), separable

@@ -326,6 +326,15 @@ TEST(Components, LabelsInRasterOrderWithStatistics) {
   EXPECT_EQ(c.lab[0], 0);
 }
 
+TEST(Components, TouchingPixelsOfDifferentValuesStayApart) {
+  // Two classes labelled in one call: a 1-run and a 2-run side by side are two components.
+  const Raster mask{1, 1, 2, 2, 0, 2};
+  const Components c = components(mask.data(), 6, 1);
+  ASSERT_EQ(c.comps.size(), 3u);
+  EXPECT_EQ(c.lab, (std::vector<int32_t>{1, 1, 2, 2, 0, 3}));
+  EXPECT_EQ(c.comps[1].size, 2);
+}
+
 TEST(Components, JoinAcrossTheSeamWhenWrapping) {
   // Columns 8, 9 and 0 of rows 1..2 on a width of 10.
   Grid m(10, 4);
