@@ -5,7 +5,10 @@ BUILD_DIR ?= build
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libqt6svg6 \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libsqlite3-dev libgl1-mesa-dev nodejs npm xvfb xauth
+            libsqlite3-dev libgl1-mesa-dev xvfb xauth
+# npm fetches the font faces at build time; a machine may already have Node.js from another source,
+# so it is installed only when the command is missing.
+NPM_PACKAGES := nodejs npm
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test build configure deps bench clean
@@ -26,7 +29,8 @@ configure: deps
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	done); \
+	done; \
+	command -v npm >/dev/null 2>&1 || echo $(NPM_PACKAGES)); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && \

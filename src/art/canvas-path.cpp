@@ -25,7 +25,8 @@ double arcSweep(double start, double end, bool anticlockwise) {
 
 }  // namespace
 
-void CanvasPath::clear() { path_.clear(); }
+// A fresh path: QPainterPath::clear() would keep a move-to at the origin that the next arc joins.
+void CanvasPath::clear() { path_ = QPainterPath(); }
 
 void CanvasPath::ensureSubpath(QPointF device) {
   if (path_.elementCount() == 0) path_.moveTo(device);

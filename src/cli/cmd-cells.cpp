@@ -3,8 +3,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "art/picture-codec.h"
 #include "cli/command.h"
-#include "cli/picture-codec.h"
 #include "core/classify.h"
 #include "core/file-io.h"
 #include "core/game-view.h"

@@ -1,8 +1,8 @@
 // `check` and `import`: the game's-eye check of a project or picture, and a picture turned into a project.
 #include <iostream>
 
+#include "art/picture-codec.h"
 #include "cli/command.h"
-#include "cli/picture-codec.h"
 #include "core/analyze.h"
 #include "core/check-worker.h"
 #include "core/doc.h"

@@ -1,9 +1,8 @@
 // `export-png`: the canonical PNG of the root world map, as the game reads it.
-#include <cstdio>
 #include <iostream>
 
+#include "art/picture-codec.h"
 #include "cli/command.h"
-#include "cli/picture-codec.h"
 #include "core/doc.h"
 #include "core/error.h"
 #include "core/export-size.h"
@@ -13,12 +12,6 @@
 namespace tolva::cli {
 
 namespace {
-
-std::string megabytes(double bytes, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, bytes / 1048576.0);
-  return text;
-}
 
 int runExportPng(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
@@ -35,15 +28,13 @@ int runExportPng(const Args& args) {
   const int height = exportHeight(map, width);
   const TolvaImage image = tolvaRender(map, width, height);
   const std::string png = encodePng(image.rgba.data(), image.W, image.H);
-  if (static_cast<int64_t>(png.size()) > EXPORT_LIMITS.maxBytes)
-    throw Error("The PNG is " + megabytes(static_cast<double>(png.size()), 1) +
-                " MB; Tolva Map accepts at most 12 MB. Choose a smaller width.");
+  if (const auto refusal = pngSizeRefusal(png.size())) throw Error(*refusal);
 
   std::string sidecarText;
   if (sidecarPath) sidecarText = labelsSidecar(project, map).dump(2) + "\n";
   writeOutput(out, png);
   if (sidecarPath) writeOutput(*sidecarPath, sidecarText);
-  std::cout << "Exported " << width << "x" << height << " PNG (" << megabytes(static_cast<double>(png.size()), 2)
+  std::cout << "Exported " << width << "x" << height << " PNG (" << megabytes(png.size(), 2)
             << " MB) to " << out << "\n";
   if (map.mode == Mode::Landmass) {
     const Coverage c = coverageOf(map);

@@ -1,8 +1,8 @@
 // `new`: a project holding one blank world map filled with ocean.
 #include <iostream>
 
+#include "art/picture-codec.h"
 #include "cli/command.h"
-#include "cli/picture-codec.h"
 #include "core/doc.h"
 #include "core/project-file.h"
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/doc.h"
+#include "core/palette.h"
 
 namespace tolva {
 
@@ -15,6 +17,17 @@ int defaultExportWidth(const Map& map) {
 int exportHeight(const Map& map, int width) {
   if (map.mode == Mode::Planet) return width / 2;
   return std::max(1, static_cast<int>(std::floor(static_cast<double>(width) * map.H / map.W + 0.5)));
+}
+
+std::string megabytes(size_t bytes, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(bytes) / 1048576.0);
+  return text;
+}
+
+std::optional<std::string> pngSizeRefusal(size_t bytes) {
+  if (static_cast<int64_t>(bytes) <= EXPORT_LIMITS.maxBytes) return std::nullopt;
+  return "The PNG is " + megabytes(bytes, 1) + " MB; Tolva Map accepts at most 12 MB. Choose a smaller width.";
 }
 
 }  // namespace tolva

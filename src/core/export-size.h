@@ -2,6 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
 
 namespace tolva {
 
@@ -14,5 +17,11 @@ int defaultExportWidth(const Map& map);
 
 // Planets are exactly 2:1; other maps keep their ratio (rounded, halves upward).
 int exportHeight(const Map& map, int width);
+
+// A size in MiB (bytes / 1048576) with `decimals` decimals, as the export messages write it.
+std::string megabytes(size_t bytes, int decimals);
+
+// Why a PNG of `bytes` is refused (the game accepts at most EXPORT_LIMITS.maxBytes); none when it fits.
+std::optional<std::string> pngSizeRefusal(size_t bytes);
 
 }  // namespace tolva

@@ -59,4 +59,22 @@ std::string fileStem(std::string_view name) {
   return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
 }
 
+std::string safeName(std::string_view name) {
+  auto kept = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  };
+  std::string out;
+  for (size_t n = 0; n < name.size();) {
+    if (kept(name[n])) {
+      out += name[n++];
+      continue;
+    }
+    out += '_';
+    while (n < name.size() && !kept(name[n])) ++n;
+  }
+  const size_t first = out.find_first_not_of('_');
+  if (first == std::string::npos) return "map";
+  return out.substr(first, out.find_last_not_of('_') - first + 1);
+}
+
 }  // namespace tolva

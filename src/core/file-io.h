@@ -19,4 +19,8 @@ std::string fileName(std::string_view path);
 // A file name without its last extension ("map.v2.png" -> "map.v2").
 std::string fileStem(std::string_view name);
 
+// A name safe in any file system: every run of characters other than ASCII letters, digits, "_"
+// and "-" becomes one "_", leading and trailing "_" go; "map" when nothing is left.
+std::string safeName(std::string_view name);
+
 }  // namespace tolva

@@ -1,15 +1,8 @@
 #include "ui/app.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -19,14 +12,22 @@
 #include "core/error.h"
 #include "core/procgen.h"
 #include "ui/app-icon.h"
+#include "ui/autosave.h"
 #include "ui/busy-overlay.h"
+#include "ui/check-panel.h"
+#include "ui/dialogs.h"
+#include "ui/file-commands.h"
 #include "ui/fonts.h"
+#include "ui/game-check.h"
 #include "ui/help-panel.h"
 #include "ui/main-window.h"
 #include "ui/shell-style.h"
 #include "ui/stage.h"
 #include "ui/toast.h"
 #include "ui/tolva-layer.h"
+#include "ui/tool-panel.h"
+#include "ui/tools.h"
+#include "ui/world-commands.h"
 
 namespace tolva::ui {
 
@@ -38,16 +39,13 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 constexpr int FRAME_MS = 16;
 constexpr double HINT_INTERVAL_MS = 5000;
 
-// Wheel steps arrive in eighths of a degree, 120 per notch; the zoom rule is written for a
-// browser's pixel deltas, which give 100 per notch.
-constexpr double PIXELS_PER_NOTCH = 100.0 / 120.0;
-
 const std::vector<std::pair<QString, std::string>>& importItems() {
   static const std::vector<std::pair<QString, std::string>> items{
       {QObject::tr("Tolva Map PNG / picture → new world map…"), "importWorld"},
       {QObject::tr("Reference image (trace over it)…"), "importReference"},
       {QObject::tr("Custom stamp image…"), "importStamp"},
       {QObject::tr("Sample atlas (world → region → town → battle map)"), "openSample"},
+      {QObject::tr("Recover an autosave…"), "recoverAutosave"},
   };
   return items;
 }
@@ -75,6 +73,11 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   window_->setWindowIcon(appIcon());
   view_ = std::make_unique<Viewport>(window_->stage(), *this);
   window_->stage()->setFrameSource([this]() -> const QImage& { return view_->canvas().image(); });
+  dialogs_ = std::make_unique<NativeDialogs>(window_.get());
+  check_ = std::make_unique<GameCheck>(*this);
+  autosave_ = std::make_unique<Autosave>(*this);
+  registerFileCommands(*this);
+  registerWorldCommands(*this);
   bindTopbar();
   bindInput();
   buildSidebar();
@@ -92,9 +95,11 @@ App::~App() {
 void App::boot(std::optional<Project> opened) {
   busy(tr("Loading…"));
   try {
-    // The autosaved session is restored here once projects can be saved.
     if (opened) {
       setProject(std::move(*opened));
+    } else if (std::optional<SavedSession> saved = autosave_->load()) {
+      setProject(std::move(saved->project), saved->mapId);
+      toast(tr("Restored your last session (autosaved on this computer)."));
     } else {
       MapParams world;
       world.name = "New world";
@@ -130,7 +135,11 @@ Map* App::map() { return project_ && mapId ? project_->find(*mapId) : nullptr; }
 const Map* App::map() const { return project_ && mapId ? project_->find(*mapId) : nullptr; }
 
 void App::setProject(Project project, std::optional<std::string> id) {
+  // The project being replaced keeps its unsaved edits in the autosave store.
+  if (edited && project_) autosave_->save();
   tolvaLayers_.clear();
+  check_->clear();
+  history.clear();
   project_ = std::make_unique<Project>(std::move(project));
   enterMap(id.value_or(project_->rootId));
   markEdited(false);
@@ -139,7 +148,10 @@ void App::setProject(Project project, std::optional<std::string> id) {
 void App::enterMap(const std::string& id, std::optional<Camera> cam) {
   const Map* m = project_ ? project_->find(id) : nullptr;
   if (!m) throw Error("There is no map " + id + " in this project.");
+  if (history.active()) history.commit();
   mapId = id;
+  selection.reset();
+  if (!offers(*m, tool)) tool = "brush";
   if (!isTolvaMap(*m))
     view_->mode = ViewMode::art;
   else if (!viewModeAvailable(view_->mode))
@@ -159,15 +171,18 @@ void App::enterMap(const std::string& id, std::optional<Camera> cam) {
     view_->fit();
   }
   if (view_->mode != ViewMode::art) tolvaLayer(*m).update(true);
+  buildToolbar();
   buildSidebar();
   buildCrumbs();
   buildViewModes();
   updateTopBar();
+  if (isTolvaMap(*m)) check_->scheduleCheck(GameCheck::ENTER_MS);
 }
 
 void App::touched(const MaybeRect& rect) {
   if (!rect) return;
   if (const Map* m = map(); m && isTolvaMap(*m)) tolvaLayer(*m).invalidate();
+  history.touch(rect);
   markEdited();
 }
 
@@ -175,11 +190,16 @@ void App::vectorsChanged(std::string_view kind) {
   const Map* m = map();
   if (m && isTolvaMap(*m) && (kind == "marker" || kind == "path" || kind == "all")) tolvaLayer(*m).invalidate();
   markEdited();
+  if (selection) refreshProps();
 }
 
 void App::markEdited(bool e) {
   view_->needs = true;
-  if (e) edited = true;
+  if (!e) return;
+  edited = true;
+  if (const Map* m = map(); m && isTolvaMap(*m)) check_->scheduleCheck();
+  autosave_->schedule();
+  updateUndoButtons();
 }
 
 TolvaLayer& App::tolvaLayer(const Map& m) {
@@ -215,8 +235,9 @@ bool App::viewModeAvailable(ViewMode mode) const {
     case ViewMode::tolva:
     case ViewMode::pixels:
       return isTolvaMap(*m);
-    case ViewMode::art:    // needs the art renderers
-    case ViewMode::cells:  // needs the game's-eye check
+    case ViewMode::cells:
+      return isTolvaMap(*m);
+    case ViewMode::art:  // needs the art renderers
       return false;
   }
   return false;
@@ -261,8 +282,10 @@ void App::busy(const QString& message) { window_->busy()->showMessage(message); 
 
 void App::busyOff() { window_->busy()->hide(); }
 
+void App::setDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
 std::optional<FormValues> App::form(const QString& title, std::vector<FormField> fields, const QString& ok) {
-  return runForm(window_.get(), title, std::move(fields), ok);
+  return dialogs_->form(title, std::move(fields), ok);
 }
 
 std::optional<QString> App::prompt(const QString& title, const QString& value) {
@@ -273,8 +296,11 @@ void App::buildSidebar(std::optional<SideTab> tab) {
   if (tab) sideTab = *tab;
   Sidebar* sidebar = window_->sidebar();
   sidebar->markTab(sideTab);
-  // The Tool, Map and Check panels join with the tools, the map commands and the check.
-  sidebar->setBody(sideTab == SideTab::help ? helpPanel({}) : new QWidget);
+  // The Map panel joins with the map commands.
+  sidebar->setBody(sideTab == SideTab::help    ? helpPanel(toolKeys())
+                   : sideTab == SideTab::check ? checkPanel(*this)
+                   : sideTab == SideTab::tool  ? toolPanel(*this)
+                                               : new QWidget);
 }
 
 void App::buildCrumbs() {
@@ -313,10 +339,9 @@ void App::buildViewModes() {
 void App::updateTopBar() {
   TopBar* bar = window_->topBar();
   const std::pair<const char*, const char*> buttons[] = {
-      {"btn-new", "newProject"}, {"btn-open", "openProject"}, {"btn-save", "saveProject"},
-      {"btn-undo", "undo"},      {"btn-redo", "redo"},
-  };
+      {"btn-new", "newProject"}, {"btn-open", "openProject"}, {"btn-save", "saveProject"}};
   for (const auto& [button, command] : buttons) bar->button(button)->setEnabled(hasCommand(command));
+  updateUndoButtons();
   const Map* m = map();
   bar->button("btn-up")->setEnabled(m && m->parentId && hasCommand("zoomOutToParent"));
   bar->button("btn-import")->setEnabled(!importMenu().empty());
@@ -401,124 +426,10 @@ bool App::frame() {
 
 // --- input -------------------------------------------------------------------------------------
 
-void App::bindInput() {
-  window_->stage()->installEventFilter(this);
-  if (qApp) qApp->installEventFilter(this);
-}
-
 bool App::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_->stage()) return stageEvent(event);
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return keyEvent(event);
   return QObject::eventFilter(watched, event);
-}
-
-bool App::stageEvent(QEvent* event) {
-  Stage* stage = window_->stage();
-  switch (event->type()) {
-    case QEvent::Resize:
-      view_->resize();
-      return false;
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      stage->setFocus();
-      if (e->button() == Qt::MiddleButton || e->button() == Qt::RightButton || spaceDown_) {
-        panning_ = true;
-        last_ = e->position();
-        stage->setCursor(Qt::ClosedHandCursor);
-      }
-      // Left presses reach the current tool once the editing tools exist.
-      return true;
-    }
-    case QEvent::MouseMove: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      const QPointF p = e->position();
-      view_->mouse = view_->toMap(p.x(), p.y());
-      if (panning_) {
-        view_->pan(p.x() - last_.x(), p.y() - last_.y());
-        last_ = p;
-      }
-      view_->needs = true;
-      return true;
-    }
-    case QEvent::MouseButtonRelease:
-      if (panning_ && !(static_cast<QMouseEvent*>(event)->buttons() & (Qt::MiddleButton | Qt::RightButton | Qt::LeftButton))) {
-        panning_ = false;
-        stage->unsetCursor();
-      }
-      return true;
-    case QEvent::Leave:
-      view_->mouse.reset();
-      view_->needs = true;
-      return false;
-    case QEvent::Wheel: {
-      auto* e = static_cast<QWheelEvent*>(event);
-      const bool pixels = !e->pixelDelta().isNull();
-      const QPointF delta = pixels ? QPointF(e->pixelDelta()) : QPointF(e->angleDelta()) * PIXELS_PER_NOTCH;
-      // A browser's deltaY grows when scrolling down; Qt's grows when the wheel turns away.
-      const double dx = -delta.x(), dy = -delta.y();
-      if ((e->modifiers() & Qt::ControlModifier) || std::abs(dy) >= std::abs(dx)) {
-        const QPointF p = e->position();
-        view_->zoomAt(p.x(), p.y(), std::exp(-dy * 0.0016));
-      } else {
-        view_->pan(-dx, 0);
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-bool App::textInputFocused() const {
-  if (QApplication::activeModalWidget()) return true;
-  QWidget* focus = QApplication::focusWidget();
-  return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-         qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QComboBox*>(focus);
-}
-
-bool App::keyEvent(QEvent* event) {
-  auto* e = static_cast<QKeyEvent*>(event);
-  if (QApplication::activeWindow() != window_.get() || textInputFocused()) return false;
-  if (e->key() == Qt::Key_Space) {
-    if (!e->isAutoRepeat()) spaceDown_ = event->type() == QEvent::KeyPress;
-    return true;
-  }
-  if (event->type() != QEvent::KeyPress) return false;
-  const QString key = e->text().toLower();
-  if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    switch (e->key()) {
-      case Qt::Key_Z:
-        runCommand(shift ? "redo" : "undo");
-        return true;
-      case Qt::Key_Y:
-        runCommand("redo");
-        return true;
-      case Qt::Key_S:
-        runCommand("saveProject");
-        return true;
-      case Qt::Key_O:
-        runCommand("openProject");
-        return true;
-      case Qt::Key_E:
-        runCommand("exportTolva");
-        return true;
-      default:
-        return false;
-    }
-  }
-  if (key == "`") {
-    cycleView();
-  } else if (key == "f") {
-    view_->fit();
-  } else if (key == "+" || key == "=") {
-    view_->zoomAt(view_->vw() / 2, view_->vh() / 2, 1.25);
-  } else if (key == "-") {
-    view_->zoomAt(view_->vw() / 2, view_->vh() / 2, 0.8);
-  } else {
-    return false;  // the editing keys join with the tools
-  }
-  return true;
 }
 
 }  // namespace tolva::ui

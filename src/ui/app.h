@@ -2,6 +2,7 @@
 // the per-map caches, the facade tools and the viewport call, and the once-per-frame loop.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,17 +15,28 @@
 #include <vector>
 
 #include "core/doc.h"
+#include "core/history.h"
+#include "core/noise.h"
 #include "ui/clock.h"
 #include "ui/form-dialog.h"
+#include "ui/input.h"
+#include "ui/selection.h"
 #include "ui/sidebar.h"
 #include "ui/top-bar.h"
 #include "ui/view-mode.h"
 #include "ui/viewport.h"
 
+class QKeyEvent;
+class QMouseEvent;
+
 namespace tolva::ui {
 
+class Autosave;
+class Dialogs;
+class GameCheck;
 class MainWindow;
 class TolvaLayer;
+struct Tool;
 
 // Every tool option, shared by all maps and never saved in the project.
 struct Options {
@@ -105,6 +117,11 @@ class App : public QObject {
   bool edited = false;
   // Clock time of the last maximum-zoom hint.
   std::optional<double> hinted;
+  // The file the project was last opened from or saved to; the last file picked in a dialog.
+  std::optional<std::string> filePath;
+  std::optional<std::string> lastOpenedPath;
+  // The shell's random source for commands, seeded from the wall clock's low 24 bits.
+  Mulberry32 random{static_cast<double>(QDateTime::currentMSecsSinceEpoch() & 0xffffff)};
 
   // --- facade
   void setProject(Project project, std::optional<std::string> mapId = std::nullopt);
@@ -118,12 +135,46 @@ class App : public QObject {
   // The maximum-zoom notice, at most once per 5 seconds.
   void hintDeeper();
 
+  // --- editing: tools, selection, undo
+  History history{[this](const std::optional<std::string>& id, const MaybeRect& rect, bool vectors) {
+    onHistoryApply(id, rect, vectors);
+  }};
+  std::optional<Selection> selection;
+  bool alt = false;  // Alt was held at the press; tools read it
+  const Tool& toolObj() const;
+  void setTool(const std::string& id);
+  std::optional<Selection> hitTest(Point p) const;
+  void select(std::optional<Selection> sel);
+  void deleteSelection();
+  // After the map is drawn, in map pixels at zoom z.
+  void drawSelection(art::Canvas2D& ctx, double z) const;
+  // The context menu at a stage position (logical pixels) over map point p.
+  void openContextMenu(QPointF at, Point p);
+  // The detail map whose frame holds p (the smallest), and entering it.
+  const Map* childAt(Point p) const;
+  bool diveAt(Point p);
+  void updateStatus(std::optional<Point> p);
+  void undo();
+  void redo();
+  void updateUndoButtons();
+  void onHistoryApply(const std::optional<std::string>& mapId, const MaybeRect& rect, bool vectors);
+  void buildToolbar();
+  // Rebuilds the sidebar when the Tool tab (options and properties) is open.
+  void refreshProps();
+
   // --- views
   bool viewModeAvailable(ViewMode mode) const;
   void setViewMode(ViewMode mode);
   void cycleView();
 
+  // --- background check and autosave
+  GameCheck& gameCheck() { return *check_; }
+  Autosave& autosave() { return *autosave_; }
+
   // --- chrome and dialogs
+  // Every dialog goes through this service; tests install their own answers.
+  Dialogs& dialogs() { return *dialogs_; }
+  void setDialogs(std::unique_ptr<Dialogs> dialogs);
   void toast(const QString& message);
   // Covers the stage with `message` (or "Working…") until busyOff; the overlay is painted at once.
   void busy(const QString& message = {});
@@ -165,6 +216,12 @@ class App : public QObject {
   void bindInput();
   bool stageEvent(QEvent* event);
   bool keyEvent(QEvent* event);
+  bool pressEvent(QMouseEvent* event);
+  bool releaseEvent(QMouseEvent* event);
+  bool editingKey(QKeyEvent* event);
+  // Runs a tool handler; a failure is logged and shown as a toast.
+  template <class Call>
+  void toolCall(Call&& call);
   bool textInputFocused() const;
   void fontsLoaded();
 
@@ -175,10 +232,11 @@ class App : public QObject {
   std::map<std::string, CachedLayer> tolvaLayers_;
   std::map<std::string, std::function<void()>, std::less<>> commands_;
   QTimer loop_;
-  // Pointer panning state.
-  bool panning_ = false;
-  bool spaceDown_ = false;
-  QPointF last_;
+  InputState input_;
+  // After the window: they watch it and reach it until they are gone.
+  std::unique_ptr<Dialogs> dialogs_;
+  std::unique_ptr<GameCheck> check_;
+  std::unique_ptr<Autosave> autosave_;
 };
 
 template <class Work>

@@ -8,8 +8,10 @@
 #include "core/doc.h"
 #include "core/grid-geometry.h"
 #include "ui/app.h"
+#include "ui/game-check.h"
 #include "ui/shell-style.h"
 #include "ui/tolva-layer.h"
+#include "ui/tools.h"
 
 namespace tolva::ui {
 
@@ -140,7 +142,9 @@ void Viewport::render() {
   ctx_.setStrokeStyle("rgba(0,0,0,0.6)");
   ctx_.setLineWidth(1 / z);
   ctx_.strokeRect(0, 0, W, H);
-  // The VTT overlay, the selection and the tool preview join here with the editing tools.
+  // The VTT overlay joins here with the battle renderer.
+  app_.drawSelection(ctx_, z);
+  if (const Tool& tool = app_.toolObj(); tool.preview) tool.preview(app_, ctx_, z, mouse);
 }
 
 void Viewport::drawMap(const Map& map, const DrawOptions& o) {
@@ -157,8 +161,12 @@ void Viewport::drawMap(const Map& map, const DrawOptions& o) {
 void Viewport::drawGameView(const Map& map) {
   TolvaLayer& layer = app_.tolvaLayer(map);
   ctx_.setImageSmoothingEnabled(false);
-  // Game cells need a check result; until one exists they show the classified pixels.
-  ctx_.drawImage(mode == ViewMode::tolva ? layer.canvas() : layer.pixels(), 0, 0);
+  // Game cells come from the last check result; until one exists they show the classified pixels.
+  const art::Canvas2D* cells = mode == ViewMode::cells ? app_.gameCheck().cellsImage(map) : nullptr;
+  if (cells)
+    ctx_.drawImage(*cells, 0, 0, map.W, map.H);
+  else
+    ctx_.drawImage(mode == ViewMode::tolva ? layer.canvas() : layer.pixels(), 0, 0);
   ctx_.setImageSmoothingEnabled(true);
   if (app_.layers.labels) drawNameChips(map);
 }

@@ -8,6 +8,8 @@
 #include "core/file-io.h"
 #include "core/project-file.h"
 #include "ui/app.h"
+#include "ui/autosave.h"
+#include "ui/game-check.h"
 #include "ui/main-window.h"
 
 namespace tolva::ui {
@@ -55,6 +57,7 @@ void runScreenshot(const ScreenshotRequest& request) {
   window.setMinimumSize(0, 0);  // a picture may be smaller than a window is allowed to be
   window.resize(request.width, request.height);
   window.show();
+  app.autosave().setStorePath(std::nullopt);  // a picture never restores or writes the user's session
   app.boot(std::move(project));
   if (view) {
     if (!app.viewModeAvailable(*view))
@@ -62,6 +65,7 @@ void runScreenshot(const ScreenshotRequest& request) {
     app.setViewMode(*view);
   }
   if (tab) app.buildSidebar(tab);
+  app.gameCheck().finishPending();
   QCoreApplication::processEvents();
   app.view().needs = true;
   app.frame();

@@ -176,6 +176,18 @@ TEST_F(CanvasTest, ArcsRunInTheirDirection) {
   EXPECT_EQ(pixel(full, 20, 32)[3], 255);
 }
 
+TEST_F(CanvasTest, AnArcRightAfterBeginPathStartsAtTheArc) {
+  // Stroking a circle drawn after beginPath leaves no line from the origin.
+  Canvas2D c(40, 40);
+  c.moveTo(0, 0);
+  c.beginPath();
+  c.arc(30, 30, 5, 0, 2 * PI);
+  c.setLineWidth(2);
+  c.stroke();
+  EXPECT_EQ(pixel(c, 10, 10)[3], 0);
+  EXPECT_GT(pixel(c, 35, 30)[3], 0);
+}
+
 TEST_F(CanvasTest, PathCommandsBuildTheStandardShapes) {
   Canvas2D c(100, 100);
   // arcTo rounds the corner of (10,10)-(90,10)-(90,90) with radius 20: it passes (90-20+20cos45°...).

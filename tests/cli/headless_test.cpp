@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/picture-codec.h"
+#include "art/picture-codec.h"
 #include "core/file-io.h"
 
 namespace fs = std::filesystem;

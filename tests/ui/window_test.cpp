@@ -53,10 +53,9 @@ TEST_F(WindowTest, IsNamedAndSizedAndShowsTheFirstRunWorld) {
 }
 
 TEST_F(WindowTest, TopBarButtonsAreDisabledUntilTheirCommandsExist) {
-  for (const char* id : {"btn-new", "btn-open", "btn-save", "btn-import", "btn-export", "btn-undo", "btn-redo",
-                         "btn-up"})
-    EXPECT_FALSE(barButton(*shell, id)->isEnabled()) << id;
-  EXPECT_TRUE(barButton(*shell, "btn-fit")->isEnabled());
+  for (const char* id : {"btn-undo", "btn-redo", "btn-up"}) EXPECT_FALSE(barButton(*shell, id)->isEnabled()) << id;
+  for (const char* id : {"btn-new", "btn-open", "btn-save", "btn-import", "btn-export", "btn-fit"})
+    EXPECT_TRUE(barButton(*shell, id)->isEnabled()) << id;
   EXPECT_EQ(barButton(*shell, "btn-open")->toolTip(), "Open project (Ctrl+O)");
 
   int opened = 0;
@@ -71,28 +70,29 @@ TEST_F(WindowTest, MenusListRegisteredCommandsWithTheirDisabledStates) {
   int exported = 0;
   for (const char* id : {"exportTolva", "exportVtt", "saveProjectAs"}) shell->addCommand(id, [&] { ++exported; });
   ASSERT_TRUE(barButton(*shell, "btn-export")->isEnabled());
-  EXPECT_FALSE(barButton(*shell, "btn-import")->isEnabled());
 
-  auto items = openMenu(*shell, "btn-export");  // on a world map
-  ASSERT_EQ(items.size(), 3u);
+  auto items = openMenu(*shell, "btn-export");  // on a world map; the art export is not registered
+  ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0].text, "Tolva Map PNG…");
   EXPECT_TRUE(items[0].enabled);
-  EXPECT_EQ(items[1].text, "Battle map for Foundry VTT (.dd2vtt)…");
-  EXPECT_FALSE(items[1].enabled);
-  EXPECT_EQ(items[2].text, "Project file (.tolvamap.json)");
+  EXPECT_EQ(items[1].text, "Labels sidecar JSON");
+  EXPECT_EQ(items[2].text, "Battle map for Foundry VTT (.dd2vtt)…");
+  EXPECT_FALSE(items[2].enabled);
+  EXPECT_EQ(items[3].text, "Project file (.tolvamap.json)");
 
   shell->setProject(projectOf(Level::Battle, 1400, 980));
   items = openMenu(*shell, "btn-export");
-  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(items.size(), 4u);
   EXPECT_FALSE(items[0].enabled);  // the root is not a world map
-  EXPECT_TRUE(items[1].enabled);
+  EXPECT_FALSE(items[1].enabled);
+  EXPECT_TRUE(items[2].enabled);
 
   // Choosing an enabled item closes the menu and runs it.
   QTest::mouseClick(barButton(*shell, "btn-export"), Qt::LeftButton);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->pos(), barButton(*shell, "btn-export")->mapToGlobal(QPoint(0, barButton(*shell, "btn-export")->height() + 4)));
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[1]).center());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[2]).center());
   EXPECT_EQ(exported, 1);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -108,6 +108,8 @@ TEST_F(WindowTest, ViewModeButtonsAndStyleChoiceFollowTheMap) {
   QTest::mouseClick(modes[2], Qt::LeftButton);
   EXPECT_EQ(shell->view().mode, ViewMode::pixels);
   // The backquote key cycles through the views the map has.
+  QTest::keyClick(&shell->window(), '`');
+  EXPECT_EQ(shell->view().mode, ViewMode::cells);
   QTest::keyClick(&shell->window(), '`');
   EXPECT_EQ(shell->view().mode, ViewMode::tolva);
 
@@ -153,7 +155,6 @@ TEST_F(WindowTest, SidebarTabsAndTheStaticHelp) {
   for (const char* wanted : {"How it fits together", "Tolva Map colour contract", "Shortcuts", "otherwise", "50%",
                              "40,90,200", "cycle Art → Tolva → Game views", "Ctrl+E"})
     EXPECT_TRUE(texts.contains(wanted)) << wanted;
-  EXPECT_EQ(sidebar->checkBadge()->text(), "");  // no check yet
 }
 
 TEST_F(WindowTest, ToastStaysSixtyMillisecondsPerCharacterAtLeastTwoAndAHalfSeconds) {

@@ -1,4 +1,4 @@
-#include "cli/picture-codec.h"
+#include "art/picture-codec.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "core/base64.h"
 #include "core/error.h"
 
 namespace tolva {
@@ -48,6 +49,12 @@ std::string encodePng(const uint8_t* rgba, int W, int H) {
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw Error("PNG encoding failed");
   return std::string(out.constData(), static_cast<size_t>(out.size()));
+}
+
+std::string pngDataUrl(const Picture& picture) {
+  const std::string png = encodePng(picture.rgba.data(), picture.W, picture.H);
+  return "data:image/png;base64," +
+         bytesToBase64({reinterpret_cast<const uint8_t*>(png.data()), png.size()});
 }
 
 }  // namespace tolva

@@ -23,4 +23,8 @@ Picture decodePicture(std::string_view bytes, std::string_view name);
 // A PNG of the RGBA picture.
 std::string encodePng(const uint8_t* rgba, int W, int H);
 
+// The picture as a PNG data URL ("data:image/png;base64,..."), as reference pictures and stamp
+// images are kept in a project.
+std::string pngDataUrl(const Picture& picture);
+
 }  // namespace tolva

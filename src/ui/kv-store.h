@@ -1,0 +1,39 @@
+// A persistent key-value store: one SQLite file holding the table `kv` (text keys, text values).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace tolva::ui {
+
+class KvStore {
+ public:
+  static constexpr int SCHEMA_VERSION = 1;
+
+  // Opens the store at `path`, creating the file and the table the first time. Raises Error with
+  // the reason when the file cannot be opened or was written by a newer schema.
+  explicit KvStore(const std::string& path);
+  ~KvStore();
+  KvStore(const KvStore&) = delete;
+  KvStore& operator=(const KvStore&) = delete;
+
+  std::optional<std::string> get(std::string_view key);
+  void put(std::string_view key, std::string_view value);
+  void remove(std::string_view key);
+  // Every key that starts with `prefix`, in key order.
+  std::vector<std::string> keys(std::string_view prefix);
+  // Runs `work` in one transaction: all its writes land, or none when it throws.
+  void transaction(const std::function<void()>& work);
+
+ private:
+  void exec(const char* sql);
+
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace tolva::ui
