@@ -163,16 +163,7 @@ MaybeRect floodFill(uint8_t* buf, int W, int H, double x, double y, uint8_t val,
     maxX = std::max(maxX, px);
     minY = std::min(minY, py);
     maxY = std::max(maxY, py);
-    if (py > 0) visit(i - W);
-    if (py < H - 1) visit(i + W);
-    if (px > 0)
-      visit(i - 1);
-    else if (wrap)
-      visit(i + W - 1);
-    if (px < W - 1)
-      visit(i + 1);
-    else if (wrap)
-      visit(i - W + 1);
+    visitNeighbours4(i, px, py, W, H, wrap, visit);
   }
   return Rect{static_cast<double>(minX), static_cast<double>(minY), static_cast<double>(maxX + 1),
               static_cast<double>(maxY + 1)};
@@ -248,16 +239,7 @@ Components components(const uint8_t* mask, int W, int H, bool wrap) {
       c.maxX = std::max(c.maxX, x);
       c.minY = std::min(c.minY, y);
       c.maxY = std::max(c.maxY, y);
-      if (y > 0) visit(i - W);
-      if (y < H - 1) visit(i + W);
-      if (x > 0)
-        visit(i - 1);
-      else if (wrap)
-        visit(i + W - 1);
-      if (x < W - 1)
-        visit(i + 1);
-      else if (wrap)
-        visit(i - W + 1);
+      visitNeighbours4(i, x, y, W, H, wrap, visit);
     }
     c.cx = mod(sumX / c.size + 0.5, static_cast<double>(W));
     c.cy = sumY / c.size + 0.5;

@@ -75,6 +75,23 @@ Rect stampEllipse(uint8_t* buf, int W, int H, double ax, double ay, double bx, d
 Rect stampRect(uint8_t* buf, int W, int H, double ax, double ay, double bx, double by, uint8_t val,
                bool wrap = false, const ByteFilter* filter = nullptr);
 
+// Calls visit(j) for each 4-neighbour j of pixel i = y * W + x, in the order up, down, left, right;
+// when wrapping, the left and right edges of a row are neighbours.
+template <class Index, class Visit>
+inline void visitNeighbours4(Index i, int x, int y, int W, int H, bool wrap, Visit&& visit) {
+  const Index w = static_cast<Index>(W);
+  if (y > 0) visit(i - w);
+  if (y < H - 1) visit(i + w);
+  if (x > 0)
+    visit(i - 1);
+  else if (wrap)
+    visit(i + w - 1);
+  if (x < W - 1)
+    visit(i + 1);
+  else if (wrap)
+    visit(i - (w - 1));
+}
+
 // 4-connected fill of the region sharing the value of pixel (floor(x), floor(y)). Returns the touched
 // rectangle, or nothing when the start lies outside the raster or already holds `val`.
 MaybeRect floodFill(uint8_t* buf, int W, int H, double x, double y, uint8_t val, bool wrap = false);

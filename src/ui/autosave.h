@@ -34,7 +34,6 @@ class Autosave : public QObject {
   // The store file; none turns autosaving off (a headless picture must not touch the user's work).
   // By default "tolva-map-builder.db" in the user's data folder.
   void setStorePath(std::optional<std::string> path);
-  const std::optional<std::string>& storePath() const { return path_; }
 
   // Restarts the one-shot timer that saves.
   void schedule();

@@ -119,7 +119,9 @@ QWidget* coverageTable(const AnalyzeStats& stats) {
 }
 
 void artOnly(App& app, const Map& map, QVBoxLayout* column) {
-  const QString level = qs(levelInfo(map.level).name).toLower();
+  // "battle map" already ends in "map": say it once.
+  QString level = qs(levelInfo(map.level).name).toLower();
+  if (level.endsWith(" map")) level.chop(4);
   column->addWidget(label(
       QObject::tr("This is a %1 map: it is art-only. Only the world map (top of the atlas) exports to Tolva Map.")
           .arg(level)));

@@ -28,7 +28,6 @@ class GameCheck : public QObject {
   explicit GameCheck(App& app);
   ~GameCheck() override;
 
-  bool available() const { return worker_ != nullptr; }
   // Restarts the one-shot timer; when it fires, runCheck().
   void scheduleCheck(int ms = QUIET_MS);
   const QTimer& timer() const { return timer_; }

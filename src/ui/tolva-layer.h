@@ -39,6 +39,9 @@ class TolvaLayer {
   bool stale_ = true;
   double at_ = 0;
   std::optional<TolvaImage> out_;
+  // Scratch kept across rebuilds: fresh full-size buffers cost more in page faults than the work.
+  Raster classes_;
+  art::ImageData scratch_;
   int version_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "core/doc.h"
 #include "core/grid-geometry.h"
 #include "core/history.h"
+#include "core/raster.h"
 #include "ui/app.h"
 #include "ui/overlay-paths.h"
 #include "ui/tools.h"
@@ -331,16 +332,7 @@ MaybeRect landTypeFill(Map& map, Point p, uint8_t value) {
         stack.push_back(n);
       }
     };
-    if (y > 0) visit(i - W);
-    if (y < H - 1) visit(i + W);
-    if (x > 0)
-      visit(i - 1);
-    else if (wrap)
-      visit(i + W - 1);
-    if (x < W - 1)
-      visit(i + 1);
-    else if (wrap)
-      visit(i - (W - 1));
+    visitNeighbours4(i, x, y, W, H, wrap, visit);
   }
   return Rect{double(x0), double(y0), x1 + 1.0, y1 + 1.0};
 }

@@ -184,7 +184,7 @@ TEST_F(GameCheckTest, ArtOnlyMapsPointToTheWorldMap) {
   EXPECT_EQ(check().cellsImage(*shell->map()), nullptr);
   shell->buildSidebar(SideTab::check);
   EXPECT_TRUE(texts().contains(
-      "This is a battle map map: it is art-only. Only the world map (top of the atlas) exports to Tolva Map."));
+      "This is a battle map: it is art-only. Only the world map (top of the atlas) exports to Tolva Map."));
   QTest::mouseClick(shell->window().sidebar()->body()->findChild<QPushButton*>("check-root"), Qt::LeftButton);
   EXPECT_EQ(shell->mapId, rootId);
   EXPECT_TRUE(check().timer().isActive());
