@@ -21,8 +21,9 @@ class TolvaLayer {
   const Map& map() const { return *map_; }
   // The export picture in canonical colours, W x H.
   const art::Canvas2D& canvas() const { return canvas_; }
-  // Every pixel of it as the game classifies it, in the preview colours.
-  const art::Canvas2D& pixels() const { return pixels_; }
+  // Every pixel of it as the game classifies it, in the preview colours; made when first asked for
+  // after a rebuild, since only the game's-eye view shows it.
+  const art::Canvas2D& pixels();
   // The last tolvaRender result at the map's own size.
   const std::optional<TolvaImage>& out() const { return out_; }
   bool stale() const { return stale_; }
@@ -35,7 +36,9 @@ class TolvaLayer {
  private:
   const Map* map_;
   Clock clock_;
-  art::Canvas2D canvas_, pixels_;
+  art::Canvas2D canvas_;
+  std::optional<art::Canvas2D> pixels_;
+  bool pixelsStale_ = true;
   bool stale_ = true;
   double at_ = 0;
   std::optional<TolvaImage> out_;
