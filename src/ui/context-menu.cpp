@@ -64,15 +64,7 @@ void showMenu(QWidget* window, QWidget* over, QPointF at, const std::vector<Menu
   auto* menu = new QMenu(over);
   menu->setObjectName("context-menu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (const MenuItem& item : items) {
-    if (!item.run) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(item.text);
-    action->setEnabled(item.enabled);
-    QObject::connect(action, &QAction::triggered, menu, item.run);
-  }
+  addMenuItems(menu, items);
   // At the pointer, pulled left and up to stay inside the window.
   const QSize size = menu->sizeHint();
   const QRect bounds = window->geometry();

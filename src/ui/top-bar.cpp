@@ -29,11 +29,7 @@ void markActive(QWidget* w, bool active) {
 
 }  // namespace
 
-QMenu* popupMenu(QWidget* anchor, const std::vector<MenuItem>& items) {
-  auto* menu = new QMenu(anchor);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setAttribute(Qt::WA_TranslucentBackground);
-  menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
+void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
   for (const MenuItem& item : items) {
     if (!item.run) {
       menu->addSeparator();
@@ -43,6 +39,14 @@ QMenu* popupMenu(QWidget* anchor, const std::vector<MenuItem>& items) {
     action->setEnabled(item.enabled);
     QObject::connect(action, &QAction::triggered, menu, item.run);
   }
+}
+
+QMenu* popupMenu(QWidget* anchor, const std::vector<MenuItem>& items) {
+  auto* menu = new QMenu(anchor);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setAttribute(Qt::WA_TranslucentBackground);
+  menu->setWindowFlags(menu->windowFlags() | Qt::FramelessWindowHint);
+  addMenuItems(menu, items);
   menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
   return menu;
 }

@@ -25,6 +25,8 @@ struct MenuItem {
 // Opens a menu of `items` under `anchor` (left edges aligned, 4 px below); it closes on the next
 // click anywhere, and choosing an enabled item closes it and runs the item.
 QMenu* popupMenu(QWidget* anchor, const std::vector<MenuItem>& items);
+// Adds the items to a menu: a separator for an item without a command, else an action.
+void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
 
 struct Crumb {
   QString level;  // the level's name: caption and tooltip

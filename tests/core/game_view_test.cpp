@@ -6,26 +6,12 @@
 #include "core/classify.h"
 #include "core/game-view.h"
 #include "core/palette.h"
+#include "core/rgba-picture.h"
 
 namespace tolva {
 namespace {
 
-struct Picture {
-  int W, H;
-  std::vector<uint8_t> rgba;
-
-  Picture(int w, int h, Rgb fill) : W(w), H(h), rgba(static_cast<size_t>(w) * h * 4) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) set(x, y, fill);
-  }
-  void set(int x, int y, Rgb c) {
-    uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    p[3] = 255;
-  }
-};
+using Picture = test::RgbaPicture;
 
 const Rgb OCEAN = FEATURE_BY_ID["ocean"]->rgb;
 const Rgb LAND = FEATURE_BY_ID["land"]->rgb;
