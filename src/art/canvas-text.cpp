@@ -66,7 +66,7 @@ QStringList installedFamilies(const std::vector<FontFamily>& families) {
   return out;
 }
 
-std::string cacheKey(const FontSpec& s) {
+std::string cacheKey(const FontRequest& s) {
   std::string key = std::to_string(s.sizePx) + '/' + std::to_string(s.weight) + '/' + std::to_string(s.stretch) +
                     (s.italic ? "i" : "") + (s.smallCaps ? "c" : "");
   for (const auto& f : s.families) key += (f.generic ? "|g:" : "|") + f.name;
@@ -82,22 +82,22 @@ QString canvasText(const QString& text) {
 
 }  // namespace
 
-std::shared_ptr<const ResolvedFont> resolveFont(const FontSpec& spec) {
+std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request) {
   auto& fonts = cache().fonts;
-  const std::string key = cacheKey(spec);
+  const std::string key = cacheKey(request);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   if (fonts.size() >= FONT_CACHE_LIMIT) fonts.clear();
   auto r = std::make_shared<ResolvedFont>();
   QFont& f = r->font;
-  f.setFamilies(installedFamilies(spec.families));
+  f.setFamilies(installedFamilies(request.families));
   f.setPixelSize(REFERENCE_PX);
-  f.setWeight(static_cast<QFont::Weight>(spec.weight));
-  f.setItalic(spec.italic);
-  f.setStretch(spec.stretch);
-  if (spec.smallCaps) f.setCapitalization(QFont::SmallCaps);
+  f.setWeight(static_cast<QFont::Weight>(request.weight));
+  f.setItalic(request.italic);
+  f.setStretch(request.stretch);
+  if (request.smallCaps) f.setCapitalization(QFont::SmallCaps);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(true);
-  r->scale = spec.sizePx / REFERENCE_PX;
+  r->scale = request.sizePx / REFERENCE_PX;
   const QFontMetricsF m(f);
   r->ascent = m.ascent() * r->scale;
   r->descent = m.descent() * r->scale;

@@ -18,7 +18,7 @@ struct ResolvedFont {
   double ascent = 0, descent = 0;  // the font's ascent and descent at the CSS size
 };
 
-std::shared_ptr<const ResolvedFont> resolveFont(const FontSpec& spec);
+std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request);
 
 // Forget resolved fonts, so faces registered since (the embedded fonts) are found.
 void resetFontCache();

@@ -215,7 +215,7 @@ struct Canvas2D::State {
   std::vector<double> lineDash;
   double lineDashOffset = 0;
   std::string font = "10px sans-serif";
-  FontSpec fontSpec{false, false, 400, 100, 10, {{"sans-serif", true}}};
+  FontRequest fontRequest{false, false, 400, 100, 10, {{"sans-serif", true}}};
   Align textAlign = Align::Start;
   Baseline textBaseline = Baseline::Alphabetic;
   Color shadowColor{0, 0, 0, 0};
@@ -406,8 +406,8 @@ void Canvas2D::setLineDashOffset(double offset) {
 double Canvas2D::lineDashOffset() const { return state_->lineDashOffset; }
 
 void Canvas2D::setFont(std::string_view font) {
-  if (auto spec = parseCssFont(font)) {
-    state_->fontSpec = std::move(*spec);
+  if (auto parsed = parseCssFont(font)) {
+    state_->fontRequest = std::move(*parsed);
     state_->font = std::string(font);
   }
 }
@@ -711,7 +711,7 @@ void Canvas2D::clearRect(double x, double y, double w, double h) {
 
 // --- text
 
-const ResolvedFont& Canvas2D::resolvedFont() const { return *resolveFont(state_->fontSpec); }
+const ResolvedFont& Canvas2D::resolvedFont() const { return *resolveFont(state_->fontRequest); }
 
 namespace {
 
@@ -754,7 +754,7 @@ void Canvas2D::drawText(std::string_view text, double x, double y, std::optional
   const double squeeze = maxWidth && run.width > *maxWidth ? *maxWidth / run.width : 1;
   const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
                            QTransform::fromScale(squeeze, 1) *
-                           QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontSpec.sizePx));
+                           QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontRequest.sizePx));
   QPainterPath device = (place * s.transform).map(run.outline);
   device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
   if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
@@ -774,9 +774,9 @@ TextMetrics Canvas2D::measureText(std::string_view text) const {
   const ResolvedFont& font = resolvedFont();
   const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   const double dx = -alignShift(s.textAlign, run.width);
-  const double dy = baselineShift(s.textBaseline, font, s.fontSpec.sizePx);
-  const double emAscent = font.ascent + font.descent > 0 ? s.fontSpec.sizePx * font.ascent / (font.ascent + font.descent)
-                                                         : s.fontSpec.sizePx;
+  const double dy = baselineShift(s.textBaseline, font, s.fontRequest.sizePx);
+  const double emAscent = font.ascent + font.descent > 0 ? s.fontRequest.sizePx * font.ascent / (font.ascent + font.descent)
+                                                         : s.fontRequest.sizePx;
   const QRectF box = run.outline.boundingRect();
   TextMetrics m;
   m.width = run.width;
@@ -787,7 +787,7 @@ TextMetrics Canvas2D::measureText(std::string_view text) const {
   m.fontBoundingBoxAscent = font.ascent - dy;
   m.fontBoundingBoxDescent = font.descent + dy;
   m.emHeightAscent = emAscent - dy;
-  m.emHeightDescent = s.fontSpec.sizePx - emAscent + dy;
+  m.emHeightDescent = s.fontRequest.sizePx - emAscent + dy;
   return m;
 }
 

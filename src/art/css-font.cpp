@@ -55,7 +55,7 @@ std::optional<double> sizeOf(const CssToken& t) {
 }
 
 // One of the optional words before the size; false when the token is none of them or repeats one.
-bool takePrefix(const CssToken& t, FontSpec& f, std::array<bool, 4>& seen) {
+bool takePrefix(const CssToken& t, FontRequest& f, std::array<bool, 4>& seen) {
   enum Slot { STYLE, VARIANT, WEIGHT, STRETCH };
   const auto once = [&](Slot slot) { return !std::exchange(seen[slot], true); };
   if (t.kind == CssToken::Number) {
@@ -114,11 +114,11 @@ std::optional<std::vector<FontFamily>> familiesOf(const std::vector<CssToken>& t
 
 }  // namespace
 
-std::optional<FontSpec> parseCssFont(std::string_view text) {
+std::optional<FontRequest> parseCssFont(std::string_view text) {
   const auto tokens = tokenizeCss(text);
   if (!tokens) return std::nullopt;
   const auto& t = *tokens;
-  FontSpec f;
+  FontRequest f;
   std::array<bool, 4> seen{};
   size_t i = 0;
   std::optional<double> size;

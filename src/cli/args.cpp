@@ -80,7 +80,7 @@ std::string Args::output() const {
   return *out;
 }
 
-Args parseArgs(const std::vector<std::string>& argv, const std::vector<OptionSpec>& options) {
+Args parseArgs(const std::vector<std::string>& argv, const std::vector<OptionRule>& options) {
   Args args;
   for (size_t i = 0; i < argv.size(); ++i) {
     const std::string& a = argv[i];
@@ -95,11 +95,11 @@ Args parseArgs(const std::vector<std::string>& argv, const std::vector<OptionSpe
         name = a.substr(0, eq);
         inlineValue = a.substr(eq + 1);
       }
-      const OptionSpec* spec = nullptr;
+      const OptionRule* rule = nullptr;
       for (const auto& o : options)
-        if (o.name == name) spec = &o;
-      if (!spec) throw UsageError("unknown option " + name);
-      if (!spec->takesValue) {
+        if (o.name == name) rule = &o;
+      if (!rule) throw UsageError("unknown option " + name);
+      if (!rule->takesValue) {
         if (inlineValue) throw UsageError(name + " takes no value");
         args.values[name] = "";
       } else if (inlineValue) {

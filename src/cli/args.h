@@ -17,7 +17,7 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // "--width"
   bool takesValue;
 };
@@ -40,6 +40,6 @@ struct Args {
   std::string output() const;
 };
 
-Args parseArgs(const std::vector<std::string>& argv, const std::vector<OptionSpec>& options);
+Args parseArgs(const std::vector<std::string>& argv, const std::vector<OptionRule>& options);
 
 }  // namespace tolva::cli

@@ -19,7 +19,7 @@ struct Command {
   std::string_view summary;  // one line for the command list
   std::string_view usage;    // synopsis, printed with usage errors and --help
   std::string_view help;     // the rest of --help
-  std::vector<OptionSpec> options;
+  std::vector<OptionRule> options;
   std::function<int(const Args&)> run;  // returns the exit status; throws UsageError or Error
 };
 
