@@ -3,13 +3,13 @@
 // history in memory.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cmath>
 
 #include "core/brush.h"
 #include "core/history.h"
 #include "core/procgen.h"
 #include "core/raster.h"
+#include "offscreen-app.h"
 #include "ui/app.h"
 #include "ui/autosave.h"
 
@@ -18,11 +18,7 @@ namespace {
 
 App& bigPlanet() {
   static App* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "edit_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // kept to the end: Qt cannot be torn down by static destructors
+    startOffscreenApp();
     auto* a = new App;
     a->autosave().setStorePath(std::nullopt);
     // A generated world, so that the vector snapshots carry its roads, rivers, cities and labels.

@@ -1,7 +1,6 @@
 // Saving, reopening and autosaving a 4096 x 2048 generated world through the window, and the
 // game's-eye check of a 2048 x 1024 world: how long after its timer fires the reply is shown, and
 // what a frame costs while the worker runs.
-#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <benchmark/benchmark.h>
@@ -9,6 +8,7 @@
 #include <filesystem>
 
 #include "core/procgen.h"
+#include "offscreen-app.h"
 #include "ui/app.h"
 #include "ui/autosave.h"
 #include "ui/dialogs.h"
@@ -37,15 +37,7 @@ class BenchDialogs : public Dialogs {
 App& appWith(int width) {
   static std::map<int, App*> apps;
   if (App* found = apps[width]) return *found;
-  static const bool qt = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "files_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // kept to the end: Qt cannot be torn down by static destructors
-    return true;
-  }();
-  (void)qt;
+  startOffscreenApp();
   auto* app = new App;
   app->autosave().setStorePath(std::nullopt);
   app->setDialogs(std::make_unique<BenchDialogs>(QDir::temp().filePath("files_bench.tolvamap.json").toStdString()));

@@ -1,8 +1,8 @@
 // One viewport frame of a 4096 x 2048 planet in the canonical view, 1440 x 900 logical pixels.
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "core/procgen.h"
+#include "offscreen-app.h"
 #include "ui/app.h"
 #include "ui/main-window.h"
 #include "ui/shell-style.h"
@@ -12,11 +12,7 @@ namespace {
 
 App& bigPlanet() {
   static App* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "viewport_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // kept to the end: Qt cannot be torn down by static destructors
+    startOffscreenApp();
     auto* a = new App;
     // A stage of exactly 1440 x 900 beside the tool bar and the sidebar, under the top bar.
     a->window().resize(1440 + TOOL_BAR_WIDTH + SIDEBAR_WIDTH, 900 + TOP_BAR_HEIGHT);

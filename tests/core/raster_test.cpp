@@ -7,26 +7,12 @@
 
 #include "core/noise.h"
 #include "core/raster.h"
+#include "core/byte-grid.h"
 
 namespace tolva {
 namespace {
 
-// A W x H byte raster with helpers to read it back in tests.
-struct Grid {
-  int W, H;
-  Raster px;
-  Grid(int w, int h, uint8_t fill = 0) : W(w), H(h), px(static_cast<size_t>(w) * h, fill) {}
-  uint8_t* data() { return px.data(); }
-  uint8_t& at(int x, int y) { return px[static_cast<size_t>(y) * W + x]; }
-  int count(uint8_t v) const { return static_cast<int>(std::count(px.begin(), px.end(), v)); }
-  // Columns of row y holding v.
-  std::vector<int> columns(int y, uint8_t v) {
-    std::vector<int> xs;
-    for (int x = 0; x < W; ++x)
-      if (at(x, y) == v) xs.push_back(x);
-    return xs;
-  }
-};
+using test::Grid;
 
 TEST(Mod, BringsIntoRange) {
   EXPECT_EQ(mod(-1, 5), 4);

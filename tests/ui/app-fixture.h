@@ -35,6 +35,18 @@ class AppFixture : public ::testing::Test {
     return createProject(createMap(p));
   }
 
+  // Adds a 1400 x 980 battle map framed in the root map and returns its id.
+  static std::string addBattleMap(Project& project) {
+    MapParams battle;
+    battle.name = "Ambush";
+    battle.level = Level::Battle;
+    battle.W = 1400;
+    battle.H = 980;
+    battle.parentId = project.rootId;
+    battle.frame = Frame{10, 10, 50, 35, {}};
+    return project.add(createMap(battle)).id;
+  }
+
   Stage* stage() { return shell->window().stage(); }
   Viewport& view() { return shell->view(); }
 

@@ -10,14 +10,7 @@ using AppTest = test::AppFixture;
 
 TEST_F(AppTest, StampKindFallsBackByMapKind) {
   Project p = projectOf(Level::World);
-  MapParams battle;
-  battle.name = "Ambush";
-  battle.level = Level::Battle;
-  battle.W = 1400;
-  battle.H = 980;
-  battle.parentId = p.rootId;
-  battle.frame = Frame{10, 10, 50, 35, {}};
-  const std::string battleId = p.add(createMap(battle)).id;
+  const std::string battleId = addBattleMap(p);
   const std::string rootId = p.rootId;
   shell->setProject(std::move(p));
 

@@ -166,14 +166,7 @@ TEST_F(GameCheckTest, CheckTabShowsTheResultAndItsPlaces) {
 
 TEST_F(GameCheckTest, ArtOnlyMapsPointToTheWorldMap) {
   Project p = projectOf(Level::World);
-  MapParams battle;
-  battle.name = "Ambush";
-  battle.level = Level::Battle;
-  battle.W = 1400;
-  battle.H = 980;
-  battle.parentId = p.rootId;
-  battle.frame = Frame{10, 10, 50, 35, {}};
-  const std::string battleId = p.add(createMap(battle)).id;
+  const std::string battleId = addBattleMap(p);
   const std::string rootId = p.rootId;
   settle();
   const uint64_t seq = check().checkSeq();
