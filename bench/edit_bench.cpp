@@ -10,8 +10,8 @@
 #include "core/procgen.h"
 #include "core/raster.h"
 #include "offscreen-app.h"
-#include "ui/app.h"
-#include "ui/autosave.h"
+#include "ui/app/app.h"
+#include "ui/files/autosave.h"
 
 namespace tolva::ui {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "core/procgen.h"
 #include "offscreen-app.h"
-#include "ui/app.h"
-#include "ui/autosave.h"
-#include "ui/dialogs.h"
-#include "ui/game-check.h"
-#include "ui/main-window.h"
-#include "ui/sidebar.h"
-#include "ui/tolva-layer.h"
+#include "ui/app/app.h"
+#include "ui/files/autosave.h"
+#include "ui/chrome/dialogs.h"
+#include "ui/view/game-check.h"
+#include "ui/chrome/main-window.h"
+#include "ui/panels/sidebar.h"
+#include "ui/view/tolva-layer.h"
 
 namespace tolva::ui {
 namespace {

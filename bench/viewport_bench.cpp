@@ -3,9 +3,9 @@
 
 #include "core/procgen.h"
 #include "offscreen-app.h"
-#include "ui/app.h"
-#include "ui/main-window.h"
-#include "ui/shell-style.h"
+#include "ui/app/app.h"
+#include "ui/chrome/main-window.h"
+#include "ui/chrome/shell-style.h"
 
 namespace tolva::ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "cli/command.h"
-#include "ui/window-main.h"
+#include "ui/app/window-main.h"
 
 namespace tolva::cli {
 

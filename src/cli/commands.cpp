@@ -10,7 +10,7 @@
 #include "core/error.h"
 #include "core/file-io.h"
 #include "core/project-file.h"
-#include "ui/window-main.h"
+#include "ui/app/window-main.h"
 
 namespace tolva::cli {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/doc.h"
-#include "ui/app.h"
-#include "ui/main-window.h"
-#include "ui/stage.h"
+#include "ui/app/app.h"
+#include "ui/chrome/main-window.h"
+#include "ui/view/stage.h"
 #include "ui/ui-test-app.h"
 
 namespace tolva::ui::test {

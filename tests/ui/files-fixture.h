@@ -9,10 +9,10 @@
 #include "art/picture-codec.h"
 #include "core/file-io.h"
 #include "ui/app-fixture.h"
-#include "ui/autosave.h"
-#include "ui/busy-overlay.h"
+#include "ui/files/autosave.h"
+#include "ui/chrome/busy-overlay.h"
 #include "ui/scripted-dialogs.h"
-#include "ui/toast.h"
+#include "ui/chrome/toast.h"
 
 namespace tolva::ui::test {
 

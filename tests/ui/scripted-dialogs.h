@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/chrome/dialogs.h"
 
 namespace tolva::ui::test {
 

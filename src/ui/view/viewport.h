@@ -1,0 +1,88 @@
+// The camera over the current map and everything about looking at it: fit, pan with east-west
+// wrap-around on planets, zoom about a point with its limits, and drawing one frame.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "art/canvas.h"
+#include "core/geometry.h"
+#include "ui/view/view-mode.h"
+
+class QWidget;
+
+namespace tolva {
+struct Map;
+}
+
+namespace tolva::ui {
+
+class App;
+
+// x, y: the map pixel shown at the view's top-left corner; z: screen (logical) pixels per map pixel.
+struct Camera {
+  double x = 0, y = 0, z = 1;
+  bool operator==(const Camera&) const = default;
+};
+
+class Viewport {
+ public:
+  // Draws into a backing store sized like `surface` in device pixels.
+  Viewport(QWidget* surface, App& app);
+
+  Camera cam;
+  ViewMode mode = ViewMode::art;
+  double dpr = 1;
+  bool needs = true;
+  std::optional<Point> mouse;  // the pointer in map pixels; none while it is outside the view
+  bool fitted = false;
+
+  // View size in logical pixels.
+  double vw() const;
+  double vh() const;
+  // The last frame, device pixels.
+  const art::Canvas2D& canvas() const { return ctx_; }
+
+  // Re-reads the device-pixel ratio and the surface's size; the first time there is a size and a
+  // project, fits the map. The camera stays otherwise.
+  void resize();
+  double fitZoom(const Map& map) const;
+  double fitZoom() const;
+  void fit();
+  double maxZoom() const;
+  Point toMap(double sx, double sy) const;
+  Point toScreen(double x, double y) const;
+  void centerOn(double x, double y, std::optional<double> z = std::nullopt);
+  void pan(double dx, double dy);
+  void zoomAt(double sx, double sy, double factor);
+  void render();
+  // Forgets pictures of text, so they are drawn again in newly registered faces.
+  void clearTextCache() { chips_.clear(); }
+
+ private:
+  struct DrawOptions {
+    bool decor = false, top = true;
+    int depth = 0;
+    double scale = 1;
+  };
+  void drawMap(const Map& map, const DrawOptions& o);
+  void drawGameView(const Map& map);
+  void drawNameChips(const Map& map);
+  const art::Canvas2D& chip(const std::string& name);
+  void drawChildren(const Map& map, const DrawOptions& o);
+  void setCopyTransform(double ox);
+
+  QWidget* surface_;
+  App& app_;
+  art::Canvas2D ctx_;
+  // Name chips keep one size on screen at every zoom, so each is drawn once, in device pixels.
+  std::unordered_map<std::string, art::Canvas2D> chips_;
+  double chipsDpr_ = 0;
+};
+
+// The grid of `map` in its own pixels at the context's current transform; z is screen pixels per
+// map pixel. Only the visible part is drawn, and nothing when cells would be under 4 screen pixels.
+void drawGrid(art::Canvas2D& ctx, const Map& map, double z);
+
+}  // namespace tolva::ui

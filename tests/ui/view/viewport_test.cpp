@@ -1,0 +1,245 @@
+#include <QWheelEvent>
+#include <cmath>
+
+#include "art/canvas.h"
+#include "ui/app-fixture.h"
+#include "ui/chrome/shell-style.h"
+#include "ui/chrome/toast.h"
+
+namespace tolva::ui {
+namespace {
+
+using ViewportTest = test::AppFixture;
+
+void wheel(QWidget* w, QPointF at, int angleY, Qt::KeyboardModifiers mods = Qt::NoModifier, int angleX = 0) {
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(angleX, angleY), Qt::NoButton, mods, Qt::NoScrollPhase,
+                false);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void rightDrag(QWidget* w, QPoint from, QPoint to, int steps = 8) {
+  QTest::mousePress(w, Qt::RightButton, {}, from);
+  for (int n = 1; n <= steps; ++n) QTest::mouseMove(w, from + (to - from) * n / steps);
+  QTest::mouseRelease(w, Qt::RightButton, {}, to);
+}
+
+// The colour of one logical pixel of the last frame.
+QColor shown(const Viewport& view, double sx, double sy) {
+  return view.canvas().image().pixelColor(static_cast<int>(sx * view.dpr), static_cast<int>(sy * view.dpr));
+}
+
+TEST_F(ViewportTest, FitCentresTheMapWithAThreePercentMargin) {
+  const double vw = stage()->width(), vh = stage()->height();
+  EXPECT_EQ(view().vw(), vw);
+  const double z = std::min(vw / 2048, vh / 1024) * 0.94;
+  EXPECT_DOUBLE_EQ(view().cam.z, z);
+  EXPECT_DOUBLE_EQ(view().cam.x, 1024 - vw / (2 * z));
+  EXPECT_DOUBLE_EQ(view().cam.y, 512 - vh / (2 * z));
+  const Point centre = view().toMap(vw / 2, vh / 2);
+  EXPECT_NEAR(centre.x, 1024, 1e-9);
+  const Point back = view().toScreen(centre.x, centre.y);
+  EXPECT_NEAR(back.x, vw / 2, 1e-9);
+
+  QTest::keyClick(&shell->window(), '+');
+  EXPECT_NEAR(view().cam.z, z * 1.25, 1e-12);
+  QTest::keyClick(&shell->window(), Qt::Key_F);
+  EXPECT_DOUBLE_EQ(view().cam.z, z);
+}
+
+TEST_F(ViewportTest, PanningEastPastTheSeamRecentresByExactlyOneWidth) {
+  view().centerOn(2000, 512, 1.0);
+  const double x0 = view().cam.x;
+  // Drag the picture 300 px left: the view's centre moves 300 map px east, past x = 2048.
+  rightDrag(stage(), QPoint(600, 400), QPoint(300, 400));
+  EXPECT_NEAR(view().cam.x, x0 + 300 - 2048, 1e-9);
+  const double cx = view().cam.x + view().vw() / 2;
+  EXPECT_GE(cx, 0);
+  EXPECT_LT(cx, 2048);
+  // Dragging back returns across the seam.
+  rightDrag(stage(), QPoint(300, 400), QPoint(600, 400));
+  EXPECT_NEAR(view().cam.x, x0, 1e-9);
+
+  // A landmass map has no copies: its camera just moves.
+  shell->setProject(projectOf(Level::Region, 1024, 1024));
+  view().centerOn(1000, 512, 1.0);
+  const double lx = view().cam.x;
+  rightDrag(stage(), QPoint(600, 400), QPoint(300, 400));
+  EXPECT_NEAR(view().cam.x, lx + 300, 1e-9);
+}
+
+TEST_F(ViewportTest, WrappedCopiesFillTheViewWithSeamLines) {
+  shell->frame();
+  view().centerOn(0, 512, 0.5);  // the seam in the middle of the view
+  shell->frame();
+  const double mid = view().vw() / 2;
+  const QColor ocean(40, 90, 200);
+  EXPECT_EQ(shown(view(), mid - 100, view().vh() / 2), ocean);  // the copy west of the seam
+  EXPECT_EQ(shown(view(), mid + 100, view().vh() / 2), ocean);
+  // A dashed light line marks the west edge of every copy (the central one's is under its outline).
+  view().centerOn(-2048, 512, 0.5);
+  shell->frame();
+  int light = 0, plain = 0;
+  for (int y = 0; y < 48; ++y) {
+    const QColor c = shown(view(), mid, view().vh() / 2 + y);
+    light += c.lightness() > ocean.lightness() + 10;
+    plain += c == ocean;
+  }
+  EXPECT_GT(light, 10);
+  EXPECT_GT(plain, 10);
+
+  shell->setProject(projectOf(Level::Region, 1024, 1024));
+  view().centerOn(0, 512, 0.5);
+  shell->frame();
+  EXPECT_EQ(shown(view(), mid - 100, view().vh() / 2), shellColour("--stage-bg"));
+}
+
+TEST_F(ViewportTest, WheelZoomKeepsThePointUnderTheCursorAndStopsAtItsLimits) {
+  const QPointF at(300, 200);
+  const Point before = view().toMap(at.x(), at.y());
+  wheel(stage(), at, 120);  // one notch away from the user: zoom in
+  EXPECT_NEAR(view().cam.z / view().fitZoom(), std::exp(100 * 0.0016), 1e-9);
+  const Point after = view().toMap(at.x(), at.y());
+  EXPECT_NEAR(after.x, before.x, 1e-9);
+  EXPECT_NEAR(after.y, before.y, 1e-9);
+
+  for (int n = 0; n < 60; ++n) wheel(stage(), at, -120);
+  EXPECT_DOUBLE_EQ(view().cam.z, view().fitZoom() * 0.25);  // the root never climbs
+  EXPECT_EQ(shell->map()->level, Level::World);
+  for (int n = 0; n < 80; ++n) wheel(stage(), at, 120);
+  EXPECT_DOUBLE_EQ(view().cam.z, 48);
+
+  // A mostly horizontal movement pans instead; Ctrl always zooms.
+  const Camera cam = view().cam;
+  wheel(stage(), at, 0, Qt::NoModifier, -120);
+  EXPECT_DOUBLE_EQ(view().cam.z, cam.z);
+  EXPECT_NEAR(view().cam.x, cam.x + 100 / cam.z, 1e-9);
+  wheel(stage(), at, -24, Qt::ControlModifier, -240);
+  EXPECT_LT(view().cam.z, cam.z);
+}
+
+TEST_F(ViewportTest, BattleMapsStopAtSixAndHintAtMostEveryFiveSeconds) {
+  shell->setProject(projectOf(Level::Battle, 1400, 980));
+  Toast* toast = shell->window().toast();
+  toast->hide();
+  view().centerOn(700, 490, 6);
+  const Camera atLimit = view().cam;
+  now = 10000;
+  QTest::keyClick(&shell->window(), '=');
+  EXPECT_EQ(view().cam.z, 6);
+  EXPECT_NEAR(view().cam.x, atLimit.x, 1e-9);
+  EXPECT_NEAR(view().cam.y, atLimit.y, 1e-9);
+  EXPECT_TRUE(toast->isVisible());
+  EXPECT_EQ(toast->text(), "Maximum zoom.");
+
+  toast->hide();
+  now = 14999;
+  wheel(stage(), QPointF(100, 100), 120);
+  EXPECT_FALSE(toast->isVisible());  // within 5 s of the last hint
+  now = 15000;
+  wheel(stage(), QPointF(100, 100), 120);
+  EXPECT_TRUE(toast->isVisible());
+
+  // Other levels stop at 48 and point at the detail map tool.
+  shell->setProject(projectOf(Level::World));
+  view().centerOn(10, 10, 48);
+  now = 30000;
+  wheel(stage(), QPointF(100, 100), 120);
+  EXPECT_TRUE(toast->text().startsWith("Maximum zoom for this map."));
+}
+
+TEST_F(ViewportTest, SpaceHeldTurnsALeftDragIntoAPan) {
+  const Camera cam = view().cam;
+  QTest::keyPress(&shell->window(), Qt::Key_Space);
+  QTest::mousePress(stage(), Qt::LeftButton, {}, QPoint(400, 300));
+  QTest::mouseMove(stage(), QPoint(450, 330));
+  QTest::mouseRelease(stage(), Qt::LeftButton, {}, QPoint(450, 330));
+  QTest::keyRelease(&shell->window(), Qt::Key_Space);
+  EXPECT_NEAR(view().cam.x, cam.x - 50 / cam.z, 1e-9);
+  EXPECT_NEAR(view().cam.y, cam.y - 30 / cam.z, 1e-9);
+  // Without Space a left drag does not pan.
+  QTest::mousePress(stage(), Qt::LeftButton, {}, QPoint(400, 300));
+  QTest::mouseMove(stage(), QPoint(450, 330));
+  QTest::mouseRelease(stage(), Qt::LeftButton, {}, QPoint(450, 330));
+  EXPECT_NEAR(view().cam.x, cam.x - 50 / cam.z, 1e-9);
+}
+
+TEST_F(ViewportTest, FramesOfDetailMapsAreOutlinedInTheGameViews) {
+  Project p = projectOf(Level::World);
+  MapParams region;
+  region.name = "Harrow";
+  region.level = Level::Region;
+  region.parentId = p.rootId;
+  region.frame = Frame{1948, 400, 200, 100, {}};  // runs past the east edge
+  p.add(createMap(region));
+  shell->setProject(std::move(p));
+  view().centerOn(1024, 512, 0.5);
+  shell->frame();
+  // The frame's west part shows at the east edge, its east part again at the west edge.
+  const Point east = view().toScreen(1948, 450);
+  const QColor ocean(40, 90, 200);
+  EXPECT_NE(shown(view(), east.x, east.y), ocean);
+  EXPECT_EQ(shown(view(), east.x + 20, east.y), ocean);  // outlined, never filled
+  const Point wrapped = view().toScreen(100, 450);
+  EXPECT_NE(shown(view(), wrapped.x, wrapped.y), ocean);
+  shell->layers.children = false;
+  view().needs = true;
+  shell->frame();
+  EXPECT_EQ(shown(view(), east.x, east.y), ocean);
+}
+
+// drawGrid on a bare surface: which pixels get ink.
+struct GridCase {
+  std::string grid;
+  double zoom;
+  bool inked;
+};
+
+TEST(DrawGrid, DrawsOnlyReadableGrids) {
+  test::app();
+  MapParams params;
+  params.level = Level::Battle;
+  params.W = 700;
+  params.H = 700;
+  auto map = createMap(params);
+  map->decor.gridOpacity = 1;
+  for (const GridCase& c : {GridCase{"square", 1, true}, GridCase{"square", 4.0 / 70 - 0.001, false},
+                            GridCase{"hex", 1, true}, GridCase{"none", 1, false}}) {
+    map->decor.grid = c.grid;
+    art::Canvas2D ctx(700, 700);
+    ctx.scale(c.zoom, c.zoom);
+    drawGrid(ctx, *map, c.zoom);
+    int inked = 0;
+    const QImage& img = ctx.image();
+    for (int y = 0; y < 700; y += 7)
+      for (int x = 0; x < 700; ++x) inked += qAlpha(img.pixel(x, y)) > 0;
+    EXPECT_EQ(inked > 0, c.inked) << c.grid << " at " << c.zoom;
+  }
+  // A square line lies on every multiple of the cell size, nothing between.
+  map->decor.grid = "square";
+  art::Canvas2D ctx(700, 700);
+  drawGrid(ctx, *map, 1);
+  EXPECT_GT(qAlpha(ctx.image().pixel(70, 35)), 0);
+  EXPECT_EQ(qAlpha(ctx.image().pixel(35, 35)), 0);
+}
+
+TEST(DrawGrid, TooManyHexesDrawNothing) {
+  test::app();
+  MapParams params;
+  params.level = Level::Region;
+  params.W = 4096;
+  params.H = 4096;
+  auto map = createMap(params);
+  map->decor.grid = "hex";
+  map->decor.gridSize = 16;  // about 256 x 296 cells over the map
+  map->decor.gridOpacity = 1;
+  art::Canvas2D far(1024, 1024);
+  far.scale(0.25, 0.25);  // 4 px cells: readable by size, but some 75,000 of them
+  drawGrid(far, *map, 0.25);
+  bool any = false;
+  for (int y = 0; y < 1024 && !any; y += 3)
+    for (int x = 0; x < 1024 && !any; x += 3) any = qAlpha(far.image().pixel(x, y)) > 0;
+  EXPECT_FALSE(any);
+}
+
+}  // namespace
+}  // namespace tolva::ui
