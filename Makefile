@@ -9,6 +9,8 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 # npm fetches the font faces at build time; a machine may already have Node.js from another source,
 # so it is installed only when the command is missing.
 NPM_PACKAGES := nodejs npm
+# Worktrees of one clone share compiled objects.
+export CCACHE_BASEDIR := $(CURDIR)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test build configure deps bench clean
