@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/file-io.h"
 #include "core/project-file.h"
+#include "platform/durable-file.h"
 #include "ui/app/window-main.h"
 
 namespace tolva::cli {
@@ -68,7 +69,7 @@ Project loadProject(const std::string& path) {
   }
 }
 
-void writeOutput(const std::string& path, std::string_view bytes) { writeFileAtomic(path, bytes); }
+void writeOutput(const std::string& path, std::string_view bytes) { platform::writeFileDurably(path, bytes); }
 
 int runMain(int argc, char** argv) {
   if (argc < 2) return ui::runWindow(argc, argv);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -23,30 +24,31 @@ std::string readFile(const std::string& path) {
   return bytes;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
+void writeFileAtomic(const std::string& path, std::string_view bytes, const SyncStep& sync) {
   const fs::path target(path);
   fs::path temp = target;
   temp += ".partial";
+  // Nothing but the temporary file is touched until the rename; any failure removes it.
+  const auto fail = [&](const std::string& reason) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    throw Error(path + ": " + reason);
+  };
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw Error(path + ": " + std::strerror(errno));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      const std::string reason = std::strerror(errno);
-      out.close();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      throw Error(path + ": write failed (" + reason + ")");
-    }
+    out.close();
+    if (!out) fail("write failed (" + std::string(std::strerror(errno)) + ")");
+  }
+  try {
+    sync(temp.string());
+  } catch (const std::exception& e) {
+    fail(e.what());
   }
   std::error_code ec;
   fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw Error(path + ": " + ec.message());
-  }
+  if (ec) fail(ec.message());
 }
 
 std::string fileName(std::string_view path) {

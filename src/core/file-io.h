@@ -1,6 +1,7 @@
 // Reading and writing whole files by path.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,14 @@ namespace tolva {
 // All bytes of a file; raises Error naming the path when it cannot be read.
 std::string readFile(const std::string& path);
 
-// Writes beside the target and renames over it, so a crash or a full disk never leaves a
-// half-written file; raises Error with the reason and leaves the target untouched on failure.
-void writeFileAtomic(const std::string& path, std::string_view bytes);
+// Makes a closed file's bytes durable; raises Error when it cannot. The system call lives above the
+// core (platform::syncToDisk), which hands it in.
+using SyncStep = std::function<void(const std::string& path)>;
+
+// Writes beside the target, syncs that file with `sync` and renames it over the target, so a crash
+// or a full disk never leaves a half-written file; raises Error with the reason and leaves the
+// target untouched on failure.
+void writeFileAtomic(const std::string& path, std::string_view bytes, const SyncStep& sync);
 
 // The last component of a path (after the last forward or backward slash).
 std::string fileName(std::string_view path);

@@ -1,6 +1,7 @@
 // Runs the real executable's headless commands end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "art/picture-codec.h"
 #include "core/file-io.h"
+#include "platform/durable-file.h"
+#include "read-only-folder.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,7 @@ TEST_F(Headless, LandmassExportKeepsItsRatio) {
 
 TEST_F(Headless, SnapWritesCanonicalColours) {
   const std::array<uint8_t, 8> rgba{120, 200, 240, 255, 201, 199, 200, 255};  // pale blue, near-grey
-  tolva::writeFileAtomic(path("in.png"), tolva::encodePng(rgba.data(), 2, 1));
+  tolva::platform::writeFileDurably(path("in.png"), tolva::encodePng(rgba.data(), 2, 1));
   ASSERT_EQ(run("snap " + path("in.png") + " -o " + path("out.png")).status, 0);
   const auto pic = tolva::decodePicture(tolva::readFile(path("out.png")), "out.png");
   EXPECT_EQ(std::vector<uint8_t>(pic.rgba.begin(), pic.rgba.begin() + 3), (std::vector<uint8_t>{0, 220, 230}));
@@ -115,7 +118,7 @@ TEST_F(Headless, CheckExitsThreeOnlyForProblems) {
             0u)
       << clean.out;
 
-  tolva::writeFileAtomic(path("pale.png"), picture(400, 200, {120, 200, 240}));
+  tolva::platform::writeFileDurably(path("pale.png"), picture(400, 200, {120, 200, 240}));
   const Outcome pale = run("check " + path("pale.png") + " --json");
   EXPECT_EQ(pale.status, 3);
   const auto json = nlohmann::json::parse(pale.out);
@@ -126,14 +129,14 @@ TEST_F(Headless, CheckExitsThreeOnlyForProblems) {
   EXPECT_EQ(json["view"], (nlohmann::json{{"cw", 720}, {"ch", 360}, {"k", 4}}));
 
   // Not 2:1, so a landmass covering 0.3 x 0.3 of the globe unless told otherwise.
-  tolva::writeFileAtomic(path("tiny.png"), picture(1, 1, {255, 255, 255}));
+  tolva::platform::writeFileDurably(path("tiny.png"), picture(1, 1, {255, 255, 255}));
   const Outcome tiny = run("check " + path("tiny.png"));
   EXPECT_NE(tiny.status, 1) << tiny.err;
   EXPECT_NE(tiny.out.find("Game grid 216 × 108 cells (k=10)"), std::string::npos) << tiny.out;
 }
 
 TEST_F(Headless, ImportTurnsGreyBlobsIntoCities) {
-  tolva::writeFileAtomic(path("isle.png"), picture(2048, 1024, {255, 255, 255}, 500, 300, 8));
+  tolva::platform::writeFileDurably(path("isle.png"), picture(2048, 1024, {255, 255, 255}, 500, 300, 8));
   const Outcome imported = run("import " + path("isle.png") + " -o " + path("isle.json"));
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.out.rfind("Imported: 1 cities became markers.\n", 0), 0u) << imported.out;
@@ -165,8 +168,8 @@ struct FailureCase {
 };
 
 TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
-  tolva::writeFileAtomic(path("garbage.png"), "not a picture");
-  tolva::writeFileAtomic(path("broken.json"), "{\"format\":\"other\"}");
+  tolva::platform::writeFileDurably(path("garbage.png"), "not a picture");
+  tolva::platform::writeFileDurably(path("broken.json"), "{\"format\":\"other\"}");
   const FailureCase cases[] = {
       {"new", 2, "error: missing output: -o FILE"},
       {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 1..16384"},
@@ -196,6 +199,23 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(path("out"))) << args;
   }
+}
+
+TEST_F(Headless, AFailedWriteKeepsWhatWasThere) {
+  fs::create_directories(path("taken/inside"));
+  const Outcome folder = run("new -o " + path("taken"));
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err.rfind("error: " + path("taken") + ": ", 0), 0u) << folder.err;
+  EXPECT_TRUE(fs::is_directory(path("taken/inside")));
+
+  tolva::test::ReadOnlyFolder locked(path("locked"));
+  tolva::platform::writeFileDurably(locked.path("map.json"), "old");
+  if (!locked.lock()) GTEST_SKIP() << "this user can write into any folder";
+  const Outcome readOnly = run("generate --seed 3 -o " + locked.path("map.json"));
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_EQ(readOnly.err.rfind("error: " + locked.path("map.json") + ": ", 0), 0u) << readOnly.err;
+  EXPECT_EQ(std::count(readOnly.err.begin(), readOnly.err.end(), '\n'), 1);
+  EXPECT_EQ(tolva::readFile(locked.path("map.json")), "old");
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {

@@ -8,6 +8,7 @@
 
 #include "art/picture-codec.h"
 #include "core/file-io.h"
+#include "platform/durable-file.h"
 #include "ui/app-fixture.h"
 #include "ui/files/autosave.h"
 #include "ui/chrome/busy-overlay.h"
@@ -40,7 +41,7 @@ class FilesFixture : public AppFixture {
       rgba[n + 1] = colour.g;
       rgba[n + 2] = colour.b;
     }
-    writeFileAtomic(path(name), encodePng(rgba.data(), W, H));
+    platform::writeFileDurably(path(name), encodePng(rgba.data(), W, H));
     return path(name);
   }
 

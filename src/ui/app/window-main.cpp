@@ -9,6 +9,7 @@
 #include "core/project-file.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"
+#include "platform/durable-file.h"
 #include "ui/view/game-check.h"
 #include "ui/chrome/main-window.h"
 
@@ -74,7 +75,7 @@ void runScreenshot(const ScreenshotRequest& request) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!picture.save(&buffer, "PNG")) throw Error("could not encode the window's picture");
-  writeFileAtomic(request.out, std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  platform::writeFileDurably(request.out, std::string_view(png.constData(), static_cast<size_t>(png.size())));
 }
 
 }  // namespace tolva::ui

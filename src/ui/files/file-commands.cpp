@@ -11,6 +11,7 @@
 #include "core/importer.h"
 #include "core/project-file.h"
 #include "core/tolva-render.h"
+#include "platform/durable-file.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"
 #include "ui/chrome/dialogs.h"
@@ -24,7 +25,7 @@ namespace {
 // Writes a file the user chose; a failure is shown and leaves no file behind.
 bool writeChosen(App& app, const std::string& path, std::string_view bytes) {
   try {
-    writeFileAtomic(path, bytes);
+    platform::writeFileDurably(path, bytes);
     return true;
   } catch (const std::exception& e) {
     app.dialogs().alert(QObject::tr("Could not save %1").arg(QString::fromUtf8(e.what())));

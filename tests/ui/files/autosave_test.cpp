@@ -1,6 +1,7 @@
 #include "ui/files/autosave.h"
 
 #include "core/project-file.h"
+#include "read-only-folder.h"
 #include "ui/files-fixture.h"
 
 namespace tolva::ui {
@@ -130,6 +131,23 @@ TEST_F(AutosaveTest, NewAndOpenNeverLoseTheWorkTheyReplace) {
   const auto others = store.others();
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others[0].name, "Unsaved work");
+}
+
+
+TEST_F(AutosaveTest, AStoreThatCannotBeWrittenKeepsTheLastAutosave) {
+  shell->map()->name = "Kept";
+  shell->markEdited();
+  shell->autosave().save();
+  tolva::test::ReadOnlyFolder folder(std::filesystem::path(storePath()).parent_path());
+  std::filesystem::permissions(storePath(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+  if (!folder.lock()) GTEST_SKIP() << "this user can write into any folder";
+  shell->map()->name = "Lost";
+  shell->markEdited();
+  shell->autosave().save();  // logged, nothing shown
+  folder.unlock();
+  std::filesystem::permissions(storePath(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(parseProject(AutosaveStore(storePath()).current()->text).root().name, "Kept");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/export-size.h"
 #include "core/project-file.h"
+#include "read-only-folder.h"
 #include "ui/files-fixture.h"
 
 namespace tolva::ui {
@@ -53,11 +54,47 @@ TEST_F(FileCommandsTest, AFailedSaveShowsWhyAndKeepsTheEdits) {
   EXPECT_EQ(shell->filePath, std::nullopt);
 }
 
+TEST_F(FileCommandsTest, SavingIntoAReadOnlyFolderKeepsTheOldFile) {
+  tolva::test::ReadOnlyFolder folder(path("locked"));
+  const std::string target = folder.path("map.tolvamap.json");
+  dialogs->savePaths = {target};
+  shell->map()->name = "Old";
+  shell->markEdited();
+  shell->runCommand("saveProject");
+  const std::string old = readFile(target);
+  if (!folder.lock()) GTEST_SKIP() << "this user can write into any folder";
+  shell->map()->name = "New";
+  shell->markEdited();
+  shell->runCommand("saveProject");
+  ASSERT_EQ(dialogs->alerts.size(), 1u);
+  EXPECT_TRUE(dialogs->alerts[0].startsWith(QString::fromStdString("Could not save " + target + ": ")))
+      << dialogs->alerts[0].toStdString();
+  EXPECT_EQ(readFile(target), old);
+  EXPECT_TRUE(shell->edited);
+}
+
+TEST_F(FileCommandsTest, AFolderChosenAsTheTargetStaysAFolder) {
+  std::filesystem::create_directories(path("out.png/inside"));
+  std::filesystem::create_directories(path("labels.json/inside"));
+  dialogs->acceptForm();
+  dialogs->savePaths = {path("out.png")};
+  shell->runCommand("exportTolva");
+  dialogs->savePaths = {path("labels.json")};
+  shell->runCommand("exportSidecar");
+  dialogs->savePaths = {path("labels.json")};
+  shell->runCommand("saveProjectAs");
+  ASSERT_EQ(dialogs->alerts.size(), 3u);
+  for (const QString& alert : dialogs->alerts) EXPECT_TRUE(alert.startsWith("Could not save ")) << alert.toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(path("out.png/inside")));
+  EXPECT_TRUE(std::filesystem::is_directory(path("labels.json/inside")));
+  EXPECT_EQ(shell->filePath, std::nullopt);
+}
+
 TEST_F(FileCommandsTest, SavedProjectsOpenAgain) {
   Project p = projectOf(Level::World);
   p.name = "Sunaya campaign";
   const std::string text = serializeProject(p);
-  writeFileAtomic(path("sunaya.tolvamap.json"), text);
+  platform::writeFileDurably(path("sunaya.tolvamap.json"), text);
   dialogs->openPaths = {path("sunaya.tolvamap.json")};
   shell->runCommand("openProject");
   EXPECT_EQ(dialogs->openFilters.at(0).name, "Project");
@@ -98,7 +135,7 @@ TEST_F(FileCommandsTest, ABrokenProjectLeavesTheOpenOneAlone) {
   const Project* before = shell->project();
   const std::string beforeText = serializeProject(*before);
   for (const std::string& text : broken) {
-    writeFileAtomic(path("broken.json"), text);
+    platform::writeFileDurably(path("broken.json"), text);
     std::string expected;
     try {
       parseProject(text);
@@ -160,7 +197,7 @@ TEST_F(FileCommandsTest, ImportedPictureBecomesTheNewProject) {
       const Rgb c = blob || speck ? Rgb{200, 200, 200} : Rgb{40, 90, 200};
       p[0] = c.r, p[1] = c.g, p[2] = c.b;
     }
-  writeFileAtomic(path("Old map.png"), encodePng(rgba.data(), W, H));
+  platform::writeFileDurably(path("Old map.png"), encodePng(rgba.data(), W, H));
   shell->filePath = "/somewhere/old.json";
   dialogs->openPaths = {path("Old map.png")};
   dialogs->acceptForm();
@@ -191,7 +228,7 @@ TEST_F(FileCommandsTest, ImportedPictureBecomesTheNewProject) {
 }
 
 TEST_F(FileCommandsTest, PicturesThatCannotBeUsedChangeNothing) {
-  writeFileAtomic(path("junk.png"), "this is no picture");
+  platform::writeFileDurably(path("junk.png"), "this is no picture");
   writePicture("huge.png", MAX_PICTURE_SIDE + 1, 1);
   const Project* before = shell->project();
   const std::string beforeText = serializeProject(*before);
