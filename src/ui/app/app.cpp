@@ -135,8 +135,9 @@ Map* App::map() { return project_ && mapId ? project_->find(*mapId) : nullptr; }
 const Map* App::map() const { return project_ && mapId ? project_->find(*mapId) : nullptr; }
 
 void App::setProject(Project project, std::optional<std::string> id) {
-  // The project being replaced keeps its unsaved edits in the autosave store.
-  if (edited && project_) autosave_->save();
+  // The project being replaced keeps its unsaved edits among the autosaves to recover, even when
+  // the same project comes back from its file.
+  if (edited && project_) autosave_->keepAside();
   tolvaLayers_.clear();
   check_->clear();
   history.clear();
@@ -195,12 +196,19 @@ void App::vectorsChanged(std::string_view kind) {
 
 void App::markEdited(bool e) {
   view_->needs = true;
-  if (!e) return;
+  if (!e) {
+    edited = false;
+    updateTitle();
+    return;
+  }
   edited = true;
+  updateTitle();
   if (const Map* m = map(); m && isTolvaMap(*m)) check_->scheduleCheck();
   autosave_->schedule();
   updateUndoButtons();
 }
+
+bool App::confirmReplace(const QString& question) { return !edited || !project_ || dialogs_->confirm(question); }
 
 TolvaLayer& App::tolvaLayer(const Map& m) {
   CachedLayer& cached = tolvaLayers_[m.id];
@@ -311,7 +319,13 @@ void App::buildCrumbs() {
     crumbs.insert(crumbs.begin(), {qs(levelInfo(at->level).name), qs(at->name), at == m, [this, id] { enterMap(id); }});
   }
   window_->topBar()->setCrumbs(crumbs);
-  window_->setWindowTitle(m ? qs(m->name) + QStringLiteral(" · ") + WINDOW_TITLE : QString(WINDOW_TITLE));
+  updateTitle();
+}
+
+void App::updateTitle() {
+  const Map* m = map();
+  const QString title = m ? qs(m->name) + QStringLiteral(" · ") + WINDOW_TITLE : QString(WINDOW_TITLE);
+  window_->setWindowTitle(edited ? QStringLiteral("• ") + title : title);
 }
 
 void App::buildViewModes() {

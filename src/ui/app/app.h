@@ -130,6 +130,8 @@ class App : public QObject {
   // `marker`, `path`, `label`, `stamp`, `room`, `decor`, `all` or `none`.
   void vectorsChanged(std::string_view kind);
   void markEdited(bool edited = true);
+  // Before the open project is replaced: true when it has no unsaved edits or the user agrees.
+  bool confirmReplace(const QString& question);
   TolvaLayer& tolvaLayer(const Map& map);
   double pathWidth() const;
   // The maximum-zoom notice, at most once per 5 seconds.
@@ -187,6 +189,8 @@ class App : public QObject {
   std::optional<QString> prompt(const QString& title, const QString& value);
   void buildSidebar(std::optional<SideTab> tab = std::nullopt);
   void buildCrumbs();
+  // The current map's name, after a leading "• " while there are unsaved edits.
+  void updateTitle();
   void buildViewModes();
   void updateTopBar();
 

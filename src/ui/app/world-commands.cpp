@@ -152,8 +152,8 @@ void newProject(App& app) {
   const int64_t seed = static_cast<int64_t>(std::floor(app.random() * 1e6));
   const auto values = app.form(QObject::tr("New map"), newProjectFields(seed), QObject::tr("Create"));
   if (!values) return;
-  if (app.edited && !app.dialogs().confirm(QObject::tr("Start a new map? Your current project is autosaved on this "
-                                                        "computer, but save it to a file first if you want to keep it.")))
+  if (!app.confirmReplace(QObject::tr("Start a new map? Your current project is autosaved on this computer, but save "
+                                      "it to a file first if you want to keep it.")))
     return;
   app.runBusy(QObject::tr("Creating map…"), [&] {
     std::shared_ptr<Map> world = worldFromForm(app, *values);

@@ -69,6 +69,21 @@ void AutosaveStore::put(const AutosaveEntry& entry) {
   });
 }
 
+void AutosaveStore::keepAside(const AutosaveEntry& entry) {
+  kv_.transaction([&] {
+    kv_.put(OTHER_PREFIX + entry.rootId + "@" + std::to_string(entry.at), toText(entry));
+    if (const auto stored = kv_.get(CURRENT_KEY)) {
+      try {
+        if (fromText(*stored, false).rootId == entry.rootId) kv_.remove(CURRENT_KEY);
+      } catch (const std::exception&) {
+        kv_.remove(CURRENT_KEY);  // unreadable: nothing to keep
+      }
+    }
+    const std::vector<AutosaveListing> kept = others();
+    for (size_t n = KEPT_OTHERS; n < kept.size(); ++n) kv_.remove(kept[n].key);
+  });
+}
+
 std::vector<AutosaveListing> AutosaveStore::others() {
   std::vector<AutosaveListing> list;
   for (const std::string& key : kv_.keys(OTHER_PREFIX)) {

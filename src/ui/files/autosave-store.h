@@ -40,6 +40,9 @@ class AutosaveStore {
   // Writes the session's entry. An entry of another project that it replaces moves to the others;
   // of those, the newest KEPT_OTHERS stay.
   void put(const AutosaveEntry& entry);
+  // Files the entry among the others under a key of its own, so that the same project coming back
+  // (re-opened from its file) cannot overwrite it; it replaces the session's entry of that project.
+  void keepAside(const AutosaveEntry& entry);
   // The session's entry; none when there is none. Raises Error when it cannot be read.
   std::optional<AutosaveEntry> current();
   // The autosaves of other projects, newest first.

@@ -58,6 +58,15 @@ AutosaveStore& Autosave::store() {
 
 void Autosave::save() {
   timer_.stop();
+  write([this](const AutosaveEntry& entry) { store().put(entry); });
+}
+
+void Autosave::keepAside() {
+  timer_.stop();
+  write([this](const AutosaveEntry& entry) { store().keepAside(entry); });
+}
+
+void Autosave::write(const std::function<void(const AutosaveEntry&)>& store) {
   const Project* project = app_.project();
   if (!project || !path_) return;
   try {
@@ -69,7 +78,7 @@ void Autosave::save() {
     const Map* root = project->find(project->rootId);
     entry.name = root ? root->name : project->name;
     entry.rootId = project->rootId;
-    store().put(entry);
+    store(entry);
   } catch (const std::exception& e) {
     qWarning("autosave failed: %s", e.what());
   }

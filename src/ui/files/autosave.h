@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ class Autosave : public QObject {
 
   // Writes the open project now; a failure is logged as "autosave failed".
   void save();
+  // Files the open project among the autosaves of other projects before it is replaced; a failure
+  // is logged as "autosave failed".
+  void keepAside();
   // The session's autosave; none when there is none or it cannot be read ("no autosave" logged).
   std::optional<SavedSession> load();
   // Autosaves of other projects, newest first; empty when the store cannot be read.
@@ -53,6 +57,8 @@ class Autosave : public QObject {
 
  private:
   AutosaveStore& store();
+  // Builds the open project's entry and hands it to `store`; failures are logged.
+  void write(const std::function<void(const AutosaveEntry&)>& store);
 
   App& app_;
   std::optional<std::string> path_;

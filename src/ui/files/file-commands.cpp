@@ -46,6 +46,13 @@ std::optional<std::pair<PickedFile, Picture>> pickPicture(App& app) {
   }
 }
 
+// Asked before a command replaces a project that has unsaved edits.
+bool replaceConfirmed(App& app) {
+  return app.confirmReplace(
+      QObject::tr("Replace the open project? Its unsaved edits stay on this computer (Import → Recover an "
+                  "autosave…), but save it to a file first if you want to keep it."));
+}
+
 QString numberText(double v) { return QString::number(v, 'g', 12); }
 
 constexpr std::pair<std::string_view, std::string_view> MEDIA_TYPES[] = {
@@ -84,7 +91,7 @@ void saveProject(App& app, bool asNew) {
   if (!path) path = app.dialogs().saveFile(qs(defaultName), {QObject::tr("Tolva Map Builder project"), {"json"}});
   if (!path || !writeChosen(app, *path, text)) return;
   app.filePath = *path;
-  app.edited = false;
+  app.markEdited(false);
   app.toast(QObject::tr("Saved %1").arg(qs(*path)));
 }
 
@@ -105,9 +112,12 @@ void openProject(App& app) {
   try {
     file = pickFile(app, Accept::project);
     if (!file) return;
+    Project opened = parseProject(file->bytes);
+    if (!replaceConfirmed(app)) return;
     app.filePath.reset();
-    app.setProject(parseProject(file->bytes));
+    app.setProject(std::move(opened));
   } catch (const std::exception& e) {
+    app.filePath.reset();  // the next save asks where, rather than overwrite what would not open
     const QString name = file ? qs(file->name) : qs(fileName(app.lastOpenedPath.value_or("")));
     app.dialogs().alert(QObject::tr("Could not open %1: %2").arg(name, QString::fromUtf8(e.what())));
     return;
@@ -137,7 +147,7 @@ void importWorld(App& app) {
           checkboxField("cities", QObject::tr("Turn grey city blobs into editable city markers"), true),
       },
       QObject::tr("Import"));
-  if (!values) return;
+  if (!values || !replaceConfirmed(app)) return;
 
   ImportOptions options;
   if (const std::string name = values->text("name"); !name.empty()) options.name = name;
@@ -261,7 +271,7 @@ void recoverAutosave(App& app) {
   const auto values = app.form(QObject::tr("Recover an autosave"),
                                {selectField("key", QObject::tr("Autosave"), std::move(choices), others.front().key)},
                                QObject::tr("Recover"));
-  if (!values) return;
+  if (!values || !replaceConfirmed(app)) return;
   const std::string key = values->text("key");
   const auto listed = std::ranges::find(others, key, &AutosaveListing::key);
   const QString name = listed == others.end() ? qs(key) : qs(listed->name);

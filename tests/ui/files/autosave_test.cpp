@@ -91,6 +91,7 @@ TEST_F(AutosaveTest, FiveAutosavesOfOtherProjectsAreKeptAndRecoverable) {
     shell->autosave().save();
   }
   shell->filePath = "/somewhere/p6.json";
+  dialogs->confirmAnswers = {true};  // Project 6 has unsaved edits
   // The list is newest first, Project 5 down to Project 1; the fourth is chosen.
   dialogs->formAnswers.push_back([](const test::AskedForm& asked) -> std::optional<FormValues> {
     FormValues v = test::formDefaults(asked.fields);
@@ -108,6 +109,7 @@ TEST_F(AutosaveTest, FiveAutosavesOfOtherProjectsAreKeptAndRecoverable) {
     EXPECT_TRUE(options[static_cast<size_t>(n)].label.startsWith(QStringLiteral("Project %1 · ").arg(5 - n)))
         << options[static_cast<size_t>(n)].label.toStdString();
 
+  EXPECT_EQ(dialogs->confirms.size(), 1u);
   EXPECT_EQ(shell->project()->root().name, "Project 2");
   EXPECT_EQ(shell->project()->maps.size(), 2u);
   EXPECT_EQ(shell->filePath, std::nullopt);
@@ -124,15 +126,17 @@ TEST_F(AutosaveTest, NewAndOpenNeverLoseTheWorkTheyReplace) {
   });
   shell->runCommand("newProject");
   ASSERT_EQ(shell->map()->W, 1024);
-  // The work was autosaved before it was replaced, and moves aside once the new project autosaves.
+  // The work was filed among the autosaves to recover before it was replaced, and stays there once
+  // the new project autosaves.
   AutosaveStore store(storePath());
-  EXPECT_EQ(parseProject(store.current()->text).root().name, "Unsaved work");
+  ASSERT_EQ(store.others().size(), 1u);
+  EXPECT_EQ(store.others()[0].name, "Unsaved work");
   shell->autosave().save();
   const auto others = store.others();
   ASSERT_EQ(others.size(), 1u);
   EXPECT_EQ(others[0].name, "Unsaved work");
+  EXPECT_EQ(parseProject(store.other(others[0].key)->text).root().name, "Unsaved work");
 }
-
 
 TEST_F(AutosaveTest, AStoreThatCannotBeWrittenKeepsTheLastAutosave) {
   shell->map()->name = "Kept";

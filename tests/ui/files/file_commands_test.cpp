@@ -71,6 +71,7 @@ TEST_F(FileCommandsTest, SavingIntoAReadOnlyFolderKeepsTheOldFile) {
       << dialogs->alerts[0].toStdString();
   EXPECT_EQ(readFile(target), old);
   EXPECT_TRUE(shell->edited);
+  EXPECT_TRUE(shell->window().windowTitle().startsWith("• "));
 }
 
 TEST_F(FileCommandsTest, AFolderChosenAsTheTargetStaysAFolder) {
@@ -88,6 +89,61 @@ TEST_F(FileCommandsTest, AFolderChosenAsTheTargetStaysAFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(path("out.png/inside")));
   EXPECT_TRUE(std::filesystem::is_directory(path("labels.json/inside")));
   EXPECT_EQ(shell->filePath, std::nullopt);
+}
+
+TEST_F(FileCommandsTest, ReopeningTheEditedFileAsksAndKeepsTheEditsRecoverable) {
+  Project p = projectOf(Level::World);
+  platform::writeFileDurably(path("sunaya.tolvamap.json"), serializeProject(p));
+  dialogs->openPaths = {path("sunaya.tolvamap.json")};
+  shell->runCommand("openProject");  // nothing unsaved: no question
+  EXPECT_TRUE(dialogs->confirms.empty());
+  EXPECT_EQ(shell->window().windowTitle(), "Sunaya · Tolva Map Builder");
+
+  shell->history.begin(*shell->map());
+  shell->map()->name = "Sunaya, edited";
+  shell->history.commit("Rename");
+  shell->markEdited();
+  EXPECT_EQ(shell->window().windowTitle(), "• Sunaya, edited · Tolva Map Builder");
+
+  dialogs->openPaths = {path("sunaya.tolvamap.json")};
+  dialogs->confirmAnswers = {false};
+  shell->runCommand("openProject");
+  ASSERT_EQ(dialogs->confirms.size(), 1u);
+  EXPECT_EQ(shell->map()->name, "Sunaya, edited");  // declined: nothing changes
+  EXPECT_FALSE(shell->history.undoStack().empty());
+  EXPECT_TRUE(shell->edited);
+
+  dialogs->openPaths = {path("sunaya.tolvamap.json")};
+  dialogs->confirmAnswers = {true};
+  shell->runCommand("openProject");
+  EXPECT_EQ(dialogs->confirms.size(), 2u);
+  EXPECT_EQ(shell->map()->name, "Sunaya");
+  EXPECT_EQ(shell->window().windowTitle(), "Sunaya · Tolva Map Builder");
+  shell->map()->name = "Sunaya, opened again";  // the re-opened project autosaves over its own entry
+  shell->markEdited();
+  shell->autosave().save();
+
+  dialogs->acceptForm();
+  dialogs->confirmAnswers = {true};
+  shell->runCommand("recoverAutosave");
+  EXPECT_EQ(shell->map()->name, "Sunaya, edited");
+}
+
+TEST_F(FileCommandsTest, ImportAndRecoverAskBeforeReplacingUnsavedEdits) {
+  writePicture("world.png", 720, 360);
+  shell->map()->name = "Unsaved";
+  shell->markEdited();
+  shell->autosave().keepAside();  // something to recover
+  for (const char* command : {"importWorld", "recoverAutosave"}) {
+    dialogs->openPaths = {path("world.png")};
+    dialogs->acceptForm();
+    dialogs->confirms.clear();
+    dialogs->confirmAnswers = {false};
+    shell->runCommand(command);
+    EXPECT_EQ(dialogs->confirms.size(), 1u) << command;
+    EXPECT_EQ(shell->map()->name, "Unsaved") << command;
+    EXPECT_FALSE(shell->window().busy()->isVisible());
+  }
 }
 
 TEST_F(FileCommandsTest, SavedProjectsOpenAgain) {
