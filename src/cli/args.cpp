@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 namespace tolva::cli {
 
@@ -16,11 +15,13 @@ std::optional<double> toNumber(std::string_view text) {
   return v;
 }
 
-std::string formatRange(double lo, double hi) {
-  std::ostringstream out;
-  out << lo << ".." << hi;
-  return out.str();
+// The shortest text that reads back as the number: 999999999 stays 999999999, 0.05 stays 0.05.
+std::string numberText(double v) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
+
+std::string formatRange(double lo, double hi) { return numberText(lo) + ".." + numberText(hi); }
 
 }  // namespace
 

@@ -16,10 +16,17 @@ namespace tolva::cli {
 
 namespace {
 
-// A project file is JSON text; anything else is taken for a picture.
+// A project file is a JSON object; anything else is taken for a picture.
 bool looksLikeProject(std::string_view bytes) {
   const auto first = bytes.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && bytes[first] == '{';
+}
+
+// Other JSON (a list, a string, a number) is named for what it is rather than called a bad picture.
+void refuseOtherJson(const std::string& path, std::string_view bytes) {
+  const Json parsed = Json::parse(bytes, nullptr, false);
+  if (parsed.is_discarded()) return;
+  throw Error(fileName(path) + ": a JSON " + parsed.type_name() + ", not a Tolva Map Builder project or a picture");
 }
 
 CheckRequest requestForProject(const std::string& path, std::string_view bytes) {
@@ -57,6 +64,7 @@ int runCheck(const Args& args) {
   const bool project = looksLikeProject(bytes);
   if (project && (args.has("--mode") || args.has("--coverage")))
     throw UsageError("--mode and --coverage are for pictures: a project's world map carries its own");
+  if (!project) refuseOtherJson(path, bytes);
   CheckRequest request = project ? requestForProject(path, bytes) : requestForPicture(path, bytes, args);
 
   CheckWorker worker;
@@ -92,6 +100,8 @@ int runImport(const Args& args) {
 
   std::cout << "Imported: " << imported.report.cities << " cities became markers";
   if (imported.report.keptGrey > 0) std::cout << ", " << imported.report.keptGrey << " stray grey px kept";
+  if (imported.report.tooLarge > 0)
+    std::cout << "; " << imported.report.tooLarge << " grey area(s) too large for a city stay grey";
   std::cout << ".\n"
             << "Wrote " << out << ": " << map.name << ", " << map.W << " x " << map.H << " " << toString(map.mode)
             << "\n";

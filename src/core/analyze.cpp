@@ -1,7 +1,6 @@
 #include "core/analyze.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -45,12 +44,8 @@ std::string fixed1(double x) {
 
 std::string percent(double share) { return fixed1(share * 100) + "%"; }
 
-// The shortest text that reads back as the same number ("12.25", "30").
-std::string plain(double x) {
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
-  return std::string(buf, end);
-}
+// A position in a message, to the whole pixel a reader looks for; halves round upward.
+std::string wholePixels(double x) { return std::to_string(static_cast<int64_t>(std::floor(x + 0.5))); }
 
 // Colours packed as 0xBBGGRR, so a pixel is compared with its canonical colour in one go.
 constexpr uint32_t pack(Rgb c) { return c.r | c.g << 8 | c.b << 16; }
@@ -133,8 +128,17 @@ struct Shapes {
   Components comps;
   std::vector<uint8_t> cls;       // class of each shape
   std::vector<uint8_t> survives;  // some pixel of the shape lies in a game cell of its class
+  std::vector<uint8_t> core;      // some pixel of the shape has all four neighbours in it
   Raster greyCells;               // per game cell: a CITY image pixel lies in it
+  Raster strayCells;              // per game cell: a pixel of stray grey (below) lies in it
 };
+
+// Grey that is no city marker: a speck smaller than three cells' worth of pixels, or a line one or
+// two pixels wide (no pixel inside it), such as the rim an eraser leaves around a removed city.
+// Blending as the game enlarges the picture keeps such a line grey, so it still turns cells to city.
+bool isStrayGrey(const Check& k, const Shapes& s, const Component& c) {
+  return s.cls[c.id - 1] == T::CITY && (c.size < k.cellArea * CITY_CELLS.min || !s.core[c.id - 1]);
+}
 
 Shapes shapesOf(const Check& k) {
   constexpr auto TRACKED = [] {
@@ -144,12 +148,22 @@ Shapes shapesOf(const Check& k) {
   }();
   Shapes s;
   s.greyCells.assign(k.pooled.cells.size(), 0);
+  s.strayCells.assign(k.pooled.cells.size(), 0);
   if (k.count[T::CITY] + k.count[T::POI] + k.count[T::THREAT] + k.count[T::ROAD] == 0) return s;
   Raster mask(k.N);
   for (int64_t i = 0; i < k.N; ++i) mask[i] = TRACKED[k.cls[i]] ? k.cls[i] : 0;
   s.comps = components(mask.data(), k.W, k.H, k.wrap);
   s.cls.resize(s.comps.comps.size());
   s.survives.resize(s.comps.comps.size());
+  s.core.resize(s.comps.comps.size());
+  const auto same = [&](int x, int y, uint8_t c) {
+    if (y < 0 || y >= k.H) return false;
+    if (x < 0 || x >= k.W) {
+      if (!k.wrap) return false;
+      x = (x + k.W) % k.W;
+    }
+    return k.cls[int64_t{y} * k.W + x] == c;
+  };
   for (int y = 0; y < k.H; ++y)
     for (int x = 0; x < k.W; ++x) {
       const int64_t i = int64_t{y} * k.W + x;
@@ -159,37 +173,90 @@ Shapes shapesOf(const Check& k) {
       const int cell = k.cellOf(x, y);
       s.cls[id - 1] = c;
       s.survives[id - 1] |= k.pooled.cells[cell] == c;
-      if (c == T::CITY) s.greyCells[cell] = 1;
+      if (c != T::CITY) continue;
+      s.greyCells[cell] = 1;
+      if (!s.core[id - 1]) s.core[id - 1] = same(x - 1, y, c) && same(x + 1, y, c) && same(x, y - 1, c) && same(x, y + 1, c);
     }
+  std::vector<uint8_t> stray(s.comps.comps.size());
+  bool anyStray = false;
+  for (const Component& c : s.comps.comps) anyStray |= (stray[c.id - 1] = isStrayGrey(k, s, c));
+  if (!anyStray) return s;
+  for (int y = 0; y < k.H; ++y)
+    for (int x = 0; x < k.W; ++x)
+      if (const int32_t id = s.comps.lab[int64_t{y} * k.W + x]; id && stray[id - 1]) s.strayCells[k.cellOf(x, y)] = 1;
   return s;
 }
 
-void checkStrayGrey(Check& k, const Shapes& shapes) {
+// The game's cities: components of the game view's CITY cells.
+Components cityCellComponents(const Check& k) {
+  Raster cityCells(k.pooled.cells.size());
+  for (size_t j = 0; j < cityCells.size(); ++j) cityCells[j] = k.pooled.cells[j] == T::CITY;
+  return components(cityCells.data(), k.pooled.cw, k.pooled.ch, k.wrap);
+}
+
+// What stray grey becomes in the game: the city cells it makes, and the cities among them. A city
+// component holding only stray grey counts whole; one that also holds a proper marker counts only
+// the cells where the stray grey lies alone.
+struct StrayCities {
+  int64_t cells = 0;
+  int cities = 0;
+};
+
+StrayCities strayCities(const Shapes& s, const Components& cc) {
+  std::vector<uint8_t> stray(cc.comps.size()), proper(cc.comps.size());
+  std::vector<int64_t> strayHeld(cc.comps.size());
+  for (size_t j = 0; j < cc.lab.size(); ++j) {
+    const int32_t id = cc.lab[j];
+    if (!id) continue;
+    const bool properHere = s.greyCells[j] && !s.strayCells[j];
+    stray[id - 1] |= s.strayCells[j];
+    proper[id - 1] |= properHere;
+    strayHeld[id - 1] += s.strayCells[j];
+  }
+  StrayCities out;
+  for (const Component& c : cc.comps) {
+    if (!stray[c.id - 1]) continue;
+    if (proper[c.id - 1]) {
+      out.cells += strayHeld[c.id - 1];
+      continue;
+    }
+    out.cells += c.size;
+    out.cities += c.size >= CITY_CELLS.min && c.size <= CITY_CELLS.max;
+  }
+  return out;
+}
+
+void checkStrayGrey(Check& k, const Shapes& shapes, const Components& cityCells) {
   int64_t pixels = 0;
   int specks = 0;
   const Component* first = nullptr;
   for (const Component& c : shapes.comps.comps) {
-    if (shapes.cls[c.id - 1] != T::CITY || c.size >= k.cellArea * CITY_CELLS.min) continue;
+    if (!isStrayGrey(k, shapes, c)) continue;
     pixels += c.size;
     ++specks;
     if (!first) first = &c;
   }
-  if (specks > 0)
-    k.add(WarningLevel::Warn, "stray-grey",
-          withThousands(pixels) + " grey pixels in " + std::to_string(specks) +
-              " speck(s) outside proper city markers read as CITY. Grey is reserved for cities; use white for land.",
-          Point{first->cx, first->cy});
+  if (specks == 0) return;
+  // Say what the game makes of them: a thin rim can be a handful of pixels and a whole city.
+  const StrayCities game = strayCities(shapes, cityCells);
+  std::string seen;
+  if (game.cells > 0) {
+    seen = ": the game sees " + std::to_string(game.cells) + " city cell(s) there";
+    if (game.cities > 0) seen += ", enough for " + std::to_string(game.cities) + " city(ies)";
+  }
+  k.add(WarningLevel::Warn, "stray-grey",
+        withThousands(pixels) + " grey pixels in " + std::to_string(specks) +
+            " speck(s) or thin line(s) outside proper city markers read as CITY" + seen +
+            ". Grey is reserved for cities; use white for land.",
+        Point{first->cx, first->cy});
 }
 
 // Cities as the game sees them: components of city cells, told apart by whether anything grey was
 // painted under them. Returns the number of cities the game will detect.
-int checkCities(Check& k, const Raster& painted) {
+int checkCities(Check& k, const Raster& painted, const Components& cc) {
   const int cw = k.pooled.cw, ch = k.pooled.ch;
-  Raster cityCells(static_cast<size_t>(cw) * ch);
-  for (size_t j = 0; j < cityCells.size(); ++j) cityCells[j] = k.pooled.cells[j] == T::CITY;
-  const Components cc = components(cityCells.data(), cw, ch, k.wrap);
   std::vector<uint8_t> isPainted(cc.comps.size());
-  for (size_t j = 0; j < cityCells.size(); ++j)
+  for (size_t j = 0; j < painted.size(); ++j)
     if (cc.lab[j] && painted[j]) isPainted[cc.lab[j] - 1] = 1;
   const auto at = [&](const Component& c) { return Point{c.cx * k.W / cw, c.cy * k.H / ch}; };
 
@@ -329,7 +396,8 @@ AnalyzeResult analyze(const uint8_t* rgba, int W, int H, const AnalyzeOptions& o
   if (planet) checkAspect(k);
   checkColours(k);
   const Shapes shapes = shapesOf(k);
-  checkStrayGrey(k, shapes);
+  const Components cityCells = cityCellComponents(k);
+  checkStrayGrey(k, shapes, cityCells);
 
   const int cells = pooled.cw * pooled.ch;
   std::array<int64_t, TERRAIN_COUNT> cellCount{};
@@ -340,7 +408,7 @@ AnalyzeResult analyze(const uint8_t* rgba, int W, int H, const AnalyzeOptions& o
   }
   r.stats.cells = {pooled.cw, pooled.ch, r.view.geometry.k};
 
-  r.stats.cities = checkCities(k, shapes.greyCells);
+  r.stats.cities = checkCities(k, shapes.greyCells, cityCells);
   checkVanishing(k, shapes);
   checkFaint(k, r.stats);
   if (planet)
@@ -366,7 +434,7 @@ std::string checkReport(const CheckResult& result) {
        std::to_string(result.stats.cities) + " city marker(s) detected.\n";
   for (const Warning& w : result.warnings) {
     s += std::string(toString(w.level)) + " " + w.code + ": " + w.msg;
-    if (w.at) s += " at (" + plain(w.at->x) + ", " + plain(w.at->y) + ")";
+    if (w.at) s += " at (" + wholePixels(w.at->x) + ", " + wholePixels(w.at->y) + ")";
     s += "\n";
   }
   s += "Coverage: painted pixels → game cells\n";

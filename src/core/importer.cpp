@@ -43,7 +43,12 @@ struct Classes {
   }
 };
 
-// Grey blobs of at least MIN_CITY_CELLS become markers at their centroid, their pixels land.
+// Game cells a city disk of `radius` cells turns grey: the disk and the rim cells it grazes, which
+// pool to city at a small share.
+double pooledCityCells(double radius) { return std::numbers::pi * (radius + 0.5) * (radius + 0.5); }
+
+// Grey blobs of at least MIN_CITY_CELLS become markers at their centroid, their pixels land. A blob
+// whose marker the game would find too large for a city stays painted: the check points at it.
 ImportReport convertCities(Map& map) {
   ImportReport report;
   Raster mask(map.terrain.size());
@@ -55,8 +60,10 @@ ImportReport convertCities(Map& map) {
   std::vector<uint8_t> convert(grey.comps.size());
   for (const Component& c : grey.comps) {
     const double cells = std::sqrt(c.size / std::numbers::pi) / cell;
-    if (cells < MIN_CITY_CELLS) {
+    const bool tooLarge = pooledCityCells(cells) > CITY_CELLS.max;
+    if (cells < MIN_CITY_CELLS || tooLarge) {
       report.keptGrey += c.size;
+      report.tooLarge += tooLarge;
       continue;
     }
     convert[c.id - 1] = 1;

@@ -25,6 +25,7 @@ struct ImportOptions {
 struct ImportReport {
   int cities = 0;        // city markers made
   int64_t keptGrey = 0;  // grey pixels left painted as city pixels
+  int tooLarge = 0;      // grey areas left painted because no city is that large (their pixels are in keptGrey)
 };
 
 struct ImportResult {

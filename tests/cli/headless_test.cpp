@@ -170,6 +170,7 @@ struct FailureCase {
 TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
   tolva::platform::writeFileDurably(path("garbage.png"), "not a picture");
   tolva::platform::writeFileDurably(path("broken.json"), "{\"format\":\"other\"}");
+  tolva::platform::writeFileDurably(path("list.json"), " [1, 2, 3]\n");
   const FailureCase cases[] = {
       {"new", 2, "error: missing output: -o FILE"},
       {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 1..16384"},
@@ -183,9 +184,12 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"cells {dir}/missing.png -o {dir}/out", 1, "error: "},
       {"check {dir}/garbage.png", 1, "error: garbage.png: not a picture this program can read"},
       {"check {dir}/broken.json", 1, "error: Could not open broken.json: Not a Tolva Map Builder project file."},
+      {"check {dir}/list.json", 1, "error: list.json: a JSON array, not a Tolva Map Builder project or a picture\n"},
       {"import {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
       {"import {dir}/garbage.png --mode planet --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for landmass"},
       {"generate --land 2 -o {dir}/out", 2, "error: --land must be a number in 0.05..0.95, not '2'"},
+      {"generate --seed 1000000000 -o {dir}/out", 2,
+       "error: --seed must be a number in 0..999999999, not '1000000000'\n"},
       {"generate --cities -1 -o {dir}/out", 2, "error: --cities must be an integer in 0..150, not '-1'"},
       {"generate --height 800 -o {dir}/out", 2, "error: --height is for landmass maps"},
       {"frobnicate", 2, "error: unknown command 'frobnicate'"},
@@ -216,6 +220,18 @@ TEST_F(Headless, AFailedWriteKeepsWhatWasThere) {
   EXPECT_EQ(readOnly.err.rfind("error: " + locked.path("map.json") + ": ", 0), 0u) << readOnly.err;
   EXPECT_EQ(std::count(readOnly.err.begin(), readOnly.err.end(), '\n'), 1);
   EXPECT_EQ(tolva::readFile(locked.path("map.json")), "old");
+}
+
+TEST_F(Headless, AWindowWithoutADisplayFailsInOneLine) {
+  // The tests run on the offscreen platform; the window is sent to the display platform with no display.
+  const std::string err = path("stderr.txt");
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " + std::string(TOLVA_EXE) + " 2>" + err;
+  const int raw = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const std::string text = slurp(err);
+  EXPECT_EQ(text.rfind("error while running Tolva Map Builder: ", 0), 0u) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {

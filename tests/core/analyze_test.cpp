@@ -129,15 +129,44 @@ TEST(Analyze, StrayGreySpecksOutsideCityMarkers) {
   p.disk(1000, 500, 12, T::CITY);  // a proper marker
   EXPECT_FALSE(has(p.check(), "stray-grey"));
   p.rect(300, 300, 304, 302, T::CITY);  // 8 pixels, under three cells' worth (about 24)
-  p.rect(600, 300, 603, 303, T::CITY);  // 9 pixels
+  p.rect(600, 300, 603, 303, T::CITY);  // 9 pixels; their blends still make city cells
   const AnalyzeResult r = p.check();
   const Warning* w = find(r, "stray-grey");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->level, WarningLevel::Warn);
   EXPECT_EQ(w->msg,
-            "17 grey pixels in 2 speck(s) outside proper city markers read as CITY. Grey is reserved for cities; "
-            "use white for land.");
+            "17 grey pixels in 2 speck(s) or thin line(s) outside proper city markers read as CITY: the game sees "
+            "6 city cell(s) there, enough for 1 city(ies). Grey is reserved for cities; use white for land.");
   EXPECT_EQ(w->at, (Point{302, 301}));
+}
+
+TEST(Analyze, TheRimOfAnErasedCityIsStrayGreyThatTheGameReadsAsACity) {
+  // Erasing a city with a slightly smaller brush leaves a grey rim about 1.5 pixels wide: one
+  // component far above three cells' worth of pixels, but with no pixel inside it. The game enlarges
+  // the picture to its work size, so the rim stays grey and pools into a ring of city cells.
+  Picture p(2048, 1024, T::LAND);
+  p.disk(1000, 500, 12, T::CITY);
+  p.disk(1000, 500, 10.5, T::LAND);
+  const int64_t rim = std::count(p.cls.begin(), p.cls.end(), T::CITY);
+  const AnalyzeResult r = p.check();
+  int64_t cityCells = std::count(r.view.pooled.cells.begin(), r.view.pooled.cells.end(), T::CITY);
+  EXPECT_GT(cityCells, 20);
+  EXPECT_EQ(r.stats.cities, 1);  // the game does place a city there
+  const Warning* w = find(r, "stray-grey");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->msg, std::to_string(rim) +
+                        " grey pixels in 1 speck(s) or thin line(s) outside proper city markers read as CITY: the game "
+                        "sees " +
+                        std::to_string(cityCells) +
+                        " city cell(s) there, enough for 1 city(ies). Grey is reserved for cities; use white for land.");
+
+  // A proper marker elsewhere adds its city and leaves the rim's count alone.
+  p.disk(1100, 500, 12, T::CITY);
+  const AnalyzeResult both = p.check();
+  EXPECT_EQ(both.stats.cities, 2);
+  EXPECT_NE(find(both, "stray-grey")->msg.find("the game sees " + std::to_string(cityCells) + " city cell(s) there, "
+                                               "enough for 1 city(ies)."),
+            std::string::npos);
 }
 
 TEST(Analyze, CityMarkersOfEveryTierPoolCleanly) {
@@ -292,7 +321,7 @@ TEST(Analyze, ShapesOfDifferentClassesStaySeparate) {
   EXPECT_EQ(vanish->at, (Point{500.5, 500.5}));
   const Warning* grey = find(r, "stray-grey");
   ASSERT_TRUE(grey);
-  EXPECT_EQ(grey->msg.substr(0, 30), "4 grey pixels in 1 speck(s) ou");
+  EXPECT_EQ(grey->msg.substr(0, 30), "4 grey pixels in 1 speck(s) or");
   EXPECT_EQ(grey->at, (Point{951, 311}));
 }
 
@@ -345,18 +374,20 @@ TEST(CheckReport, FormatsSummaryGridWarningsAndCoverage) {
   result.stats.pixelShare[T::OCEAN] = 0.7;
   result.stats.cellShare[T::OCEAN] = 0.6925;
   result.warnings = {{WarningLevel::Error, "aspect", "Bad shape.", std::nullopt},
-                     {WarningLevel::Warn, "city-small", "Small.", Point{12.25, 30}},
+                     {WarningLevel::Warn, "city-small", "Small.", Point{505.0690370370369, 325.5}},
                      {WarningLevel::Info, "empty", "Empty.", std::nullopt}};
   const std::string text = checkReport(result);
   EXPECT_EQ(text.substr(0, text.find("Coverage")),
             "2 problem(s) to look at\n"
             "Game grid 720 × 360 cells (k=4). 3 city marker(s) detected.\n"
             "error aspect: Bad shape.\n"
-            "warn city-small: Small. at (12.25, 30)\n"
+            "warn city-small: Small. at (505, 326)\n"
             "info empty: Empty.\n");
   EXPECT_NE(text.find("Coverage: painted pixels → game cells\n  Ocean               70.0% →  69.3%\n  Land "),
             std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5 + 1 + 9);
+  // Machines read the JSON, which keeps every digit.
+  EXPECT_EQ(checkJson(result)["warnings"][1]["at"], Json::array({505.0690370370369, 325.5}));
 
   result.warnings.erase(result.warnings.begin(), result.warnings.begin() + 2);
   const std::string clean = checkReport(result);

@@ -105,6 +105,23 @@ TEST(ImportImage, GreyDisksBecomeCityMarkers) {
   EXPECT_EQ(std::count(m.terrain.begin(), m.terrain.end(), T::CITY), 10);
 }
 
+TEST(ImportImage, GreyTooLargeForACityStaysGrey) {
+  // A disc 110 px across on a 1024 x 512 planet covers about 4 700 game cells; the game takes at most 600.
+  Picture p(1024, 512, WHITE);
+  const int huge = p.disk(300, 250, 55, GREY);
+  p.disk(800, 250, 6, GREY);  // an ordinary city
+  // Just under the limit: radius 13 cells pools to about 600 cells with its grazed rim.
+  const double cell = 1024 / 720.0;
+  const int large = p.disk(600, 100, 12.5 * cell, GREY);
+  const ImportResult r = p.import();
+  EXPECT_EQ(r.report.cities, 2);
+  EXPECT_EQ(r.report.tooLarge, 1);
+  EXPECT_EQ(r.report.keptGrey, huge);
+  EXPECT_EQ(r.map->terrain[250 * 1024 + 300], T::CITY);
+  EXPECT_EQ(std::count(r.map->terrain.begin(), r.map->terrain.end(), T::CITY), huge);
+  EXPECT_GT(large, 0);
+}
+
 TEST(ImportImage, CityAcrossTheSeamLandsInsideTheMap) {
   Picture p(2048, 1024, WHITE);
   p.disk(2047.5, 500, 10, GREY);
@@ -130,10 +147,11 @@ TEST(ImportImage, BadInput) {
   EXPECT_THROW(importImage(nullptr, 0, 5), Error);
   const Picture p(4, 2, GREY);
   EXPECT_THROW(p.import({"x", Mode::Flat, std::nullopt, true}), Error);
-  // A one-pixel grey picture is a whole city of its own.
+  // A one-pixel grey picture spread over a third of the globe is far more grey than any city.
   const ImportResult r = Picture(1, 1, GREY).import();
-  EXPECT_EQ(r.report.cities, 1);
-  EXPECT_EQ(r.map->terrain[0], T::LAND);
+  EXPECT_EQ(r.report.cities, 0);
+  EXPECT_EQ(r.report.tooLarge, 1);
+  EXPECT_EQ(r.map->terrain[0], T::CITY);
 }
 
 TEST(NearestTier, TiesGoToTownThenHamletThenCity) {

@@ -108,8 +108,10 @@ void App::boot(std::optional<Project> opened) {
       world.W = 2048;
       world.fill = T::OCEAN;
       setProject(createProject(createMap(world)));
-      toast(tr("A blank world to start from. New makes other kinds of map; Import → Sample atlas shows a "
-               "finished example."));
+      toast(hasCommand("openSample")
+                ? tr("A blank world to start from. New makes other kinds of map; Import → Sample atlas shows a "
+                     "finished example.")
+                : tr("A blank world to start from. New makes other kinds of map."));
     }
   } catch (const std::exception& e) {
     qWarning("start-up failed: %s", e.what());
@@ -229,9 +231,14 @@ void App::hintDeeper() {
   if (hinted && now - *hinted < HINT_INTERVAL_MS) return;
   hinted = now;
   const Map* m = map();
-  toast(m && isBattle(*m) ? tr("Maximum zoom.")
-                          : tr("Maximum zoom for this map. Use the Detail map tool (D) to frame an area and keep "
-                               "zooming into it."));
+  if (m && isBattle(*m)) {
+    toast(tr("Maximum zoom."));
+    return;
+  }
+  const Tool* detail = TOOLS["detail"];
+  toast(detail && detail->built()
+            ? tr("Maximum zoom for this map. Use the Detail map tool (D) to frame an area and keep zooming into it.")
+            : tr("Maximum zoom for this map."));
 }
 
 // --- views -------------------------------------------------------------------------------------
@@ -260,6 +267,7 @@ void App::setViewMode(ViewMode mode) {
   }
   if (!viewModeAvailable(mode)) return;
   view_->mode = mode;
+  if (mode == ViewMode::cells) check_->ensureResult();
   if (mode != ViewMode::art) {
     TolvaLayer& layer = tolvaLayer(*m);
     layer.invalidate();
@@ -433,6 +441,12 @@ bool App::frame() {
   if (m && view_->mode != ViewMode::art && isTolvaMap(*m)) changed = tolvaLayer(*m).update() || changed;
   if (!project_ || !(changed || view_->needs)) return false;
   view_->needs = false;
+  // The camera may have moved under a still pointer (fit, wheel, keys): the point under it and the
+  // zoom in the status line follow.
+  if (input_.hover) {
+    view_->mouse = view_->toMap(input_.hover->x(), input_.hover->y());
+    updateStatus(view_->mouse);
+  }
   view_->render();
   window_->stage()->update();
   return true;

@@ -182,6 +182,7 @@ bool App::stageEvent(QEvent* event) {
       auto* e = static_cast<QMouseEvent*>(event);
       const QPointF at = e->position();
       const Point p = view_->toMap(at.x(), at.y());
+      input_.hover = at;
       view_->mouse = p;
       updateStatus(p);
       if (input_.panning) {
@@ -198,6 +199,7 @@ bool App::stageEvent(QEvent* event) {
     case QEvent::MouseButtonRelease:
       return releaseEvent(static_cast<QMouseEvent*>(event));
     case QEvent::Leave:
+      input_.hover.reset();
       view_->mouse.reset();
       view_->needs = true;
       return false;

@@ -29,6 +29,7 @@ struct InputState {
   bool down = false;  // a tool drag is in progress
   bool spaceDown = false;
   QPointF last;  // the last pointer position, screen pixels
+  std::optional<QPointF> hover;  // the pointer over the stage, screen pixels; none when it is elsewhere
   std::optional<PressRecord> lastPress;
   std::optional<QPointF> rightPress;
 };

@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/error.h"
 #include "core/file-io.h"
 #include "core/project-file.h"
+#include "platform/durable-file.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"
-#include "platform/durable-file.h"
 #include "ui/view/game-check.h"
 #include "ui/chrome/main-window.h"
 
@@ -24,10 +26,35 @@ void identify() {
   QGuiApplication::setDesktopFileName("map.tolva.MapBuilder");
 }
 
+// Qt gives up on a platform it cannot open (no display) with a fatal message and an abort. The
+// window reports it in one line instead: the platform's own complaint when it gave one, which is
+// held back until then.
+QString& platformComplaint() {
+  static QString complaint;
+  return complaint;
+}
+
+void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    const QString reason = !platformComplaint().isEmpty() ? platformComplaint() : message.section('\n', 0, 0);
+    std::fprintf(stderr, "error while running %s: %s\n", WINDOW_TITLE, reason.trimmed().toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  const QString category = QString::fromLatin1(context.category ? context.category : "");
+  if (category.startsWith("qt.qpa")) {
+    if (type != QtDebugMsg) platformComplaint() = message.section('\n', 0, 0);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int runWindow(int argc, char** argv) {
+  const QtMessageHandler previous = qInstallMessageHandler(startupMessages);
   QApplication qt(argc, argv);
+  qInstallMessageHandler(previous);
   identify();
   App app;
   app.window().show();

@@ -10,19 +10,31 @@ QString filterText(const FileFilter& filter) {
   return filter.name + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
 }
 
+std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const FileFilter& filter,
+                                        const QString& defaultName) {
+  auto dialog = std::make_unique<QFileDialog>(parent, QString(), QString(), filterText(filter));
+  dialog->setAcceptMode(mode);
+  dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!defaultName.isEmpty()) dialog->selectFile(defaultName);
+  return dialog;
+}
+
 namespace {
-std::optional<std::string> chosen(const QString& path) {
+// The platform's own dialog where it has one (QFileDialog chooses), else Qt's, styled by the shell.
+std::optional<std::string> run(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = dialog.selectedFiles().front();
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
 }  // namespace
 
 std::optional<std::string> NativeDialogs::saveFile(const QString& defaultName, const FileFilter& filter) {
-  return chosen(QFileDialog::getSaveFileName(parent_, QString(), defaultName, filterText(filter)));
+  return run(*fileDialog(parent_, QFileDialog::AcceptSave, filter, defaultName));
 }
 
 std::optional<std::string> NativeDialogs::openFile(const FileFilter& filter) {
-  return chosen(QFileDialog::getOpenFileName(parent_, QString(), QString(), filterText(filter)));
+  return run(*fileDialog(parent_, QFileDialog::AcceptOpen, filter, {}));
 }
 
 void NativeDialogs::alert(const QString& text) { ui::alert(parent_, text); }

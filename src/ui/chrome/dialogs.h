@@ -2,15 +2,15 @@
 // form. Tests install their own answers in place of the real dialogs.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/chrome/form-dialog.h"
-
-class QWidget;
 
 namespace tolva::ui {
 
@@ -51,5 +51,9 @@ class NativeDialogs : public Dialogs {
 
 // "PNG (*.png)": a filter as the platform dialogs take it.
 QString filterText(const FileFilter& filter);
+
+// The file dialog the service runs: the platform's own where it has one, else Qt's.
+std::unique_ptr<QFileDialog> fileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const FileFilter& filter,
+                                        const QString& defaultName);
 
 }  // namespace tolva::ui

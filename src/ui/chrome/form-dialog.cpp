@@ -1,5 +1,7 @@
 #include "ui/chrome/form-dialog.h"
 
+#include "ui/chrome/message-dialog.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -327,18 +328,17 @@ std::optional<QString> prompt(QWidget* parent, const QString& title, const QStri
 }
 
 namespace {
-int message(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+bool message(QWidget* parent, const QString& text, QDialogButtonBox::StandardButtons buttons) {
   Backdrop backdrop(parent);
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, buttons, parent);
-  box.setDefaultButton(QMessageBox::Ok);
-  return box.exec();
+  MessageDialog box(parent, text, buttons);
+  return box.exec() == QDialog::Accepted;
 }
 }  // namespace
 
-void alert(QWidget* parent, const QString& text) { message(parent, text, QMessageBox::Ok); }
+void alert(QWidget* parent, const QString& text) { message(parent, text, QDialogButtonBox::Ok); }
 
 bool confirm(QWidget* parent, const QString& text) {
-  return message(parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return message(parent, text, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 }
 
 }  // namespace tolva::ui

@@ -88,7 +88,16 @@ QLabel[role="key"] { font-family: monospace; }
 #backdrop { background: rgba(0, 0, 0, 120); }
 #form { background: --panel; border: 1px solid --line; border-radius: 10px; }
 #form-title { color: --accent; font-size: 15px; font-weight: 700; }
-QMessageBox { background: --panel; }
+#message { background: --panel; }
+QFileDialog { background: --panel; }
+QAbstractItemView {
+  background: --bg; color: --text; alternate-background-color: --panel2; border: 1px solid --line;
+  selection-background-color: #35507a; selection-color: --text;
+}
+QHeaderView::section {
+  background: --panel2; color: --text; border: none; border-right: 1px solid --line;
+  border-bottom: 1px solid --line; padding: 3px 6px;
+}
 QToolTip { background: --panel; color: --text; border: 1px solid --line; padding: 4px; }
 )";
   // Longer names first, so "--panel2" is not read as "--panel" followed by "2".

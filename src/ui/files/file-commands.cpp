@@ -161,7 +161,9 @@ void importWorld(App& app) {
     app.filePath.reset();
     app.setProject(createProject(std::move(imported.map)));
   });
-  const QString kept = report.keptGrey > 0 ? QObject::tr(", %1 stray grey px kept").arg(report.keptGrey) : QString();
+  QString kept = report.keptGrey > 0 ? QObject::tr(", %1 stray grey px kept").arg(report.keptGrey) : QString();
+  if (report.tooLarge > 0)
+    kept += QObject::tr("; %1 grey area(s) too large for a city stay grey").arg(report.tooLarge);
   app.toast(QObject::tr("Imported: %1 cities became markers%2. Check the Check tab.").arg(report.cities).arg(kept));
   app.buildSidebar(SideTab::check);
 }
@@ -213,7 +215,7 @@ void exportTolva(App& app) {
                                {
                                    selectField("W", QObject::tr("Width (px)"), std::move(widths),
                                                static_cast<double>(defaultExportWidth(map))),
-                                   checkboxField("sidecar", QObject::tr("Also download names/positions as a sidecar JSON"),
+                                   checkboxField("sidecar", QObject::tr("Also save names/positions as a sidecar JSON"),
                                                  true),
                                },
                                QObject::tr("Export"));

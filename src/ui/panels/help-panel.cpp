@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/palette.h"
+#include "ui/tools/tools.h"
 
 namespace tolva::ui {
 
@@ -18,6 +19,43 @@ QLabel* label(const QString& text, const char* role = nullptr) {
   if (role) l->setProperty("role", role);
   return l;
 }
+
+// A line of help, shown only once the tool it names exists (no tool: always).
+struct HelpLine {
+  std::string_view tool;
+  const char* text;
+};
+
+bool shown(const HelpLine& line) {
+  if (line.tool.empty()) return true;
+  const Tool* t = TOOLS[line.tool];
+  return t && t->built();
+}
+
+constexpr HelpLine INTRO[] = {
+    {"",
+     "You paint meaning (ocean, forest, mountains, roads, cities…), not pixels. The Art view draws it as a fantasy "
+     "map in the style you pick; the Tolva view draws the same map in the exact colours Tolva Map reads. Switching "
+     "never changes your map."},
+    {"detail",
+     "Zoom down to player level: drag a Detail map frame (D) on any map to create a region, local or battle map of "
+     "that area. It inherits the terrain, roads and towns. Scroll into the frame to dive in; scroll out to climb "
+     "back."},
+    {"", "Only the world map exports to Tolva Map."},
+};
+
+constexpr HelpLine CONTRACT[] = {
+    {"",
+     "The game samples your PNG down to a grid of cells. A feature wins a cell once it covers the share above, so a "
+     "faint speckle of mountains is ignored but a thin road (9%) or river (8%) survives."},
+    {"", "Light grey (average 165-228) means CITY. Never use grey for land, shading or text. Land is white."},
+    {"", "Use the strong ocean blue. Pale blue reads as inland water."},
+    {"", "City circles must pool to 3-600 game cells."},
+    {"city", "The City tool sizes them for you."},
+    {"",
+     "Whole-planet maps are 2:1 and wrap: every tool paints across the left/right seam so the edges always match."},
+    {"", "Labels, stamps, compass and grid are never in the Tolva PNG. Names go in the sidecar JSON."},
+};
 
 QString rgbText(Rgb c) { return QStringLiteral("%1,%2,%3").arg(c.r).arg(c.g).arg(c.b); }
 
@@ -74,29 +112,14 @@ QWidget* helpPanel(const std::vector<ToolKey>& tools) {
   column->setSpacing(8);
 
   column->addWidget(label(QObject::tr("How it fits together"), "h"));
-  column->addWidget(label(QObject::tr(
-      "You paint meaning (ocean, forest, mountains, roads, cities…), not pixels. The Art view draws it as a "
-      "fantasy map in the style you pick; the Tolva view draws the same map in the exact colours Tolva Map "
-      "reads. Switching never changes your map.")));
-  column->addWidget(label(QObject::tr(
-      "Zoom down to player level: drag a Detail map frame (D) on any map to create a region, local or battle "
-      "map of that area. It inherits the terrain, roads and towns. Scroll into the frame to dive in; scroll "
-      "out to climb back. Only the world map exports to Tolva Map.")));
+  for (const HelpLine& line : INTRO)
+    if (shown(line)) column->addWidget(label(QObject::tr(line.text)));
 
   column->addSpacing(6);
   column->addWidget(label(QObject::tr("Tolva Map colour contract"), "h"));
   column->addWidget(colourTable());
-  for (const char* item : {
-           "The game samples your PNG down to a grid of cells. A feature wins a cell once it covers the share "
-           "above, so a faint speckle of mountains is ignored but a thin road (9%) or river (8%) survives.",
-           "Light grey (average 165-228) means CITY. Never use grey for land, shading or text. Land is white.",
-           "Use the strong ocean blue. Pale blue reads as inland water.",
-           "City circles must pool to 3-600 game cells. The City tool sizes them for you.",
-           "Whole-planet maps are 2:1 and wrap: every tool paints across the left/right seam so the edges "
-           "always match.",
-           "Labels, stamps, compass and grid are never in the Tolva PNG. Names go in the sidecar JSON.",
-       })
-    column->addWidget(label(QStringLiteral("• ") + QObject::tr(item)));
+  for (const HelpLine& line : CONTRACT)
+    if (shown(line)) column->addWidget(label(QStringLiteral("• ") + QObject::tr(line.text)));
 
   column->addSpacing(6);
   column->addWidget(label(QObject::tr("Shortcuts"), "h"));

@@ -29,6 +29,19 @@ namespace {
 
 QString rgbCss(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b); }
 
+// A 14 px square of a colour, as palettes show it.
+QLabel* swatchChip(Rgb c, QWidget* parent) {
+  auto* chip = new QLabel(parent);
+  chip->setFixedSize(14, 14);
+  chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #333b47; border-radius: 3px;").arg(rgbCss(c)));
+  return chip;
+}
+
+// A feature's tooltip: its help and its exact colour ("… RGB 140, 90, 50").
+QString featureTooltip(const Feature& f) {
+  return qs(f.help) + QStringLiteral(" RGB %1, %2, %3").arg(f.rgb.r).arg(f.rgb.g).arg(f.rgb.b);
+}
+
 void markActive(QWidget* w, bool active) {
   w->setProperty("active", active);
   w->style()->unpolish(w);
@@ -68,6 +81,22 @@ class PanelBuilder {
     if (role) l->setProperty("role", role);
     column_->addWidget(l);
     return l;
+  }
+
+  // A swatch named `objectName` with a note beside it.
+  void swatchText(const char* objectName, Rgb colour, const QString& note) {
+    auto* row = new QWidget(panel_);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    QLabel* chip = swatchChip(colour, row);
+    chip->setObjectName(objectName);
+    auto* l = new QLabel(note, row);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    line->addWidget(chip, 0, Qt::AlignTop);
+    line->addWidget(l, 1);
+    column_->addWidget(row);
   }
 
   // A range slider from lo to hi by step; it changes its option as it moves, without a rebuild.
@@ -158,10 +187,7 @@ class PanelBuilder {
     auto* line = new QHBoxLayout(b);
     line->setContentsMargins(6, 2, 6, 2);
     line->setSpacing(7);
-    auto* chip = new QLabel(b);
-    chip->setFixedSize(14, 14);
-    chip->setStyleSheet(
-        QStringLiteral("background: %1; border: 1px solid #333b47; border-radius: 3px;").arg(rgbCss(swatch)));
+    QLabel* chip = swatchChip(swatch, b);
     auto* label = new QLabel(name, b);
     line->addWidget(chip);
     line->addWidget(label, 1);
@@ -243,19 +269,24 @@ void featurePalette(PanelBuilder& b, const Map& map) {
   QGridLayout* grid = b.palette();
   for (size_t n = 0; n < FEATURES.size(); ++n) {
     const Feature& f = FEATURES[n];
-    b.paletteEntry(grid, static_cast<int>(n), qs(f.name), QStringLiteral("opt-feature-") + qs(f.id), f.rgb, qs(f.help),
+    b.paletteEntry(grid, static_cast<int>(n), qs(f.name), QStringLiteral("opt-feature-") + qs(f.id), f.rgb, featureTooltip(f),
                    static_cast<int>(n) + 1, f.id == app.opts.feature,
                    [&app, id = std::string(f.id)] { app.opts.feature = id; });
   }
-  const std::string& chosen = app.opts.feature;
-  const char* tool = chosen == "road"   ? "Road / river"
-                     : chosen == "city" ? "City"
-                     : chosen == "poi"  ? "Point of interest"
-                                        : nullptr;
-  if (tool)
-    b.text(QObject::tr("Tip: the %1 tool makes named, movable objects that are always sized correctly for the game.")
-               .arg(QObject::tr(tool)),
-           "dim");
+  // The tool that makes such features as objects, named only once it exists.
+  struct ObjectTool {
+    std::string_view feature, tool;
+    const char* name;
+  };
+  static constexpr ObjectTool OBJECT_TOOLS[] = {
+      {"road", "path", "Road / river"}, {"city", "city", "City"}, {"poi", "poi", "Point of interest"}};
+  for (const ObjectTool& o : OBJECT_TOOLS) {
+    const Tool* tool = TOOLS[o.tool];
+    if (o.feature == app.opts.feature && tool && tool->built())
+      b.text(QObject::tr("Tip: the %1 tool makes named, movable objects that are always sized correctly for the game.")
+                 .arg(QObject::tr(o.name)),
+             "dim");
+  }
 }
 
 void brushControls(PanelBuilder& b, const Map& map) {
@@ -279,9 +310,10 @@ void eraserControls(PanelBuilder& b, const Map& map) {
   App& app = b.app();
   shapeRow(b);
   sizeSlider(b);
-  const std::vector<Choice> targets =
-      isBattle(map) ? std::vector<Choice>{{"grass", QObject::tr("Grass")}, {"void", QObject::tr("Void")}}
-                    : std::vector<Choice>{{"ocean", QObject::tr("Ocean")}, {"land", QObject::tr("Land")}};
+  const bool battle = isBattle(map);
+  std::vector<Choice> targets;
+  targets.push_back({battle ? "grass" : "ocean", battle ? QObject::tr("Grass") : QObject::tr("Ocean")});
+  targets.push_back({battle ? "void" : "land", battle ? QObject::tr("Void") : QObject::tr("Land")});
   b.segmented("eraseTo", QObject::tr("Erase to"), targets, app.opts.eraseTo,
               [&app](const std::string& v) { app.opts.eraseTo = v; });
 }
@@ -310,8 +342,8 @@ void biomeControls(PanelBuilder& b) {
 
 void hintControls(PanelBuilder& b) {
   App& app = b.app();
-  auto* swatch = b.text(QObject::tr("RGB 240, 100, 60: matches Tolva's border-hint rule and no terrain rule."));
-  swatch->setStyleSheet(QStringLiteral("border-left: 14px solid %1; padding-left: 8px;").arg(rgbCss(BORDER_HINT.rgb)));
+  b.swatchText("hint-swatch", BORDER_HINT.rgb,
+                QObject::tr("RGB 240, 100, 60: matches Tolva's border-hint rule and no terrain rule."));
   b.slider("hintSize", QObject::tr("Size (px)"), 1, 8, 1, app.opts.hintSize, whole,
            [&app](double v) { app.opts.hintSize = v; });
   b.checkbox("hintErase", QObject::tr("Erase hints"), app.opts.hintErase, [&app](bool on) { app.opts.hintErase = on; });
@@ -363,7 +395,8 @@ QWidget* toolPanel(App& app) {
 
 std::vector<ToolKey> toolKeys() {
   std::vector<ToolKey> keys;
-  for (const Tool& t : TOOLS) keys.push_back({qs(t.key), qs(t.name)});
+  for (const Tool& t : TOOLS)
+    if (t.built()) keys.push_back({qs(t.key), qs(t.name)});
   return keys;
 }
 

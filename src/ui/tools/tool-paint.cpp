@@ -7,6 +7,7 @@
 
 #include "art/canvas.h"
 #include "core/brush.h"
+#include "core/catalog.h"
 #include "core/doc.h"
 #include "core/grid-geometry.h"
 #include "core/history.h"
@@ -61,9 +62,9 @@ void drawBrushOutline(art::Canvas2D& ctx, Point p, double r, bool square, double
   ctx.restore();
 }
 
-void drawSegment(art::Canvas2D& ctx, Point a, Point b, double width) {
+void drawSegment(art::Canvas2D& ctx, Point a, Point b, double width, const std::string& colour = "rgba(255,255,255,0.85)") {
   ctx.save();
-  ctx.setStrokeStyle("rgba(255,255,255,0.85)");
+  ctx.setStrokeStyle(colour);
   ctx.setLineCap("round");
   ctx.setLineWidth(width);
   ctx.beginPath();
@@ -276,8 +277,16 @@ void applyLine(App& app, Point a, Point b) {
   });
 }
 
+// The colour of what the line tool will paint: the feature's, or the floor material's on a battle map.
+std::string paintCss(const App& app) {
+  Rgb c = FEATURE_BY_CLASS[paintValue(app)].rgb;
+  if (const Map* map = app.map(); map && isBattle(*map))
+    if (const Material* m = findKey(MATERIALS, app.opts.material)) c = m->swatch;
+  return "rgba(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ",0.85)";
+}
+
 void drawLine(App& app, art::Canvas2D& ctx, double z, Point a, Point b) {
-  drawSegment(ctx, a, b, std::max(app.opts.size, 1.5 / z));
+  drawSegment(ctx, a, b, std::max(app.opts.size, 1.5 / z), paintCss(app));
 }
 
 void applyShape(App& app, Point a, Point b) {

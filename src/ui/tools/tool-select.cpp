@@ -24,11 +24,13 @@ struct MoveDrag {
 };
 
 // Where a dragged object comes to rest: markers back within the planet, stamps on their cell.
+// A click that moved nothing changes nothing.
 void settle(App& app, Map& map, const Selection& sel, bool moved) {
+  if (!moved) return;
   if (sel.type == "marker") {
     if (Marker* m = findById(map.markers, sel.id); m && wraps(map)) m->x = mod(m->x, map.W);
     app.vectorsChanged("marker");
-  } else if (sel.type == "stamp" && moved && snappingOn(app)) {
+  } else if (sel.type == "stamp" && snappingOn(app)) {
     Stamp* s = findById(map.stamps, sel.id);
     if (s && std::find(UNSNAPPED_STAMPS.begin(), UNSNAPPED_STAMPS.end(), s->kind) == UNSNAPPED_STAMPS.end()) {
       const Point c = snapToCell(gridOf(map), s->x, s->y);
@@ -67,6 +69,7 @@ void selectTool(Tool& t) {
     drag->reset();
     if (Map* map = app.map(); map && app.selection) settle(app, *map, *app.selection, moved);
     app.history.commit("Move");
+    app.updateUndoButtons();  // the pending edit may have come to nothing
   };
 }
 

@@ -46,6 +46,13 @@ void GameCheck::runCheck() {
   setCheckBadge(QStringLiteral("…"), QString());
 }
 
+void GameCheck::ensureResult() {
+  const Map* map = app_.map();
+  if (!map || result(map->id) || answered_ < seq_) return;
+  timer_.stop();
+  runCheck();
+}
+
 void GameCheck::finishPending() {
   if (timer_.isActive()) {
     timer_.stop();

@@ -37,6 +37,9 @@ class GameCheck : public QObject {
   void onCheck(CheckReply reply);
   // The sequence id of the newest request.
   uint64_t checkSeq() const { return seq_; }
+  // Runs the check now unless the current map has a result or a request is on its way: the
+  // game-cells view has nothing to show without one.
+  void ensureResult();
   // Runs a scheduled check at once and blocks until the newest request is answered: a picture of
   // the window shows the result rather than "Checking…".
   void finishPending();

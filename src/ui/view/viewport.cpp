@@ -196,16 +196,40 @@ const art::Canvas2D& Viewport::chip(const std::string& name) {
 void Viewport::drawNameChips(const Map& map) {
   const double z = cam.z;
   const QTransform toDevice = ctx_.getTransform();
+  // On a planet a chip crossing the seam goes on across it: each is drawn again one map width to
+  // either side, and the copy's clip keeps what falls on the map.
+  const double period = wraps(map) ? toDevice.map(QPointF(map.W, 0)).x() - toDevice.map(QPointF(0, 0)).x() : 0;
   ctx_.save();
   ctx_.resetTransform();
   ctx_.setImageSmoothingEnabled(false);
+  placedChips_.clear();
   for (const Marker& m : map.markers) {
     if (m.name.empty()) continue;
+    const art::Canvas2D& picture = chip(m.name);
     // The box's top-left corner: 8 px right of the marker, less the padding, and 0.7 em up.
     const QPointF at = toDevice.map(QPointF(m.x + (8 - CHIP_PAD) / z, m.y - 0.7 * CHIP_FONT / z));
-    ctx_.drawImage(chip(m.name), std::round(at.x()), std::round(at.y()));
+    const auto box = placeChip(QRectF(std::round(at.x()), std::round(at.y()), picture.width(), picture.height()), period);
+    if (!box) continue;
+    ctx_.drawImage(picture, box->x(), box->y());
+    if (period > 0)
+      for (const double shift : {-period, period}) ctx_.drawImage(picture, box->x() + shift, box->y());
   }
   ctx_.restore();
+}
+
+std::optional<QRectF> Viewport::placeChip(QRectF box, double period) {
+  // Where it belongs, else moved down by its height at most twice; a crowded name is left out.
+  constexpr int TRIES = 3;
+  for (int step = 0; step < TRIES; ++step, box.translate(0, box.height())) {
+    bool free = true;
+    for (const QRectF& other : placedChips_)
+      for (const double shift : {0.0, -period, period}) free = free && !box.intersects(other.translated(shift, 0));
+    if (free) {
+      placedChips_.push_back(box);
+      return box;
+    }
+  }
+  return std::nullopt;
 }
 
 void Viewport::drawChildren(const Map& map, const DrawOptions& o) {

@@ -2,9 +2,11 @@
 // wrap-around on planets, zoom about a point with its limits, and drawing one frame.
 #pragma once
 
+#include <QRectF>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "art/canvas.h"
 #include "core/geometry.h"
@@ -59,6 +61,8 @@ class Viewport {
   void render();
   // Forgets pictures of text, so they are drawn again in newly registered faces.
   void clearTextCache() { chips_.clear(); }
+  // The name chips of the last copy drawn, in device pixels: none covers another.
+  const std::vector<QRectF>& nameChips() const { return placedChips_; }
 
  private:
   struct DrawOptions {
@@ -70,6 +74,8 @@ class Viewport {
   void drawGameView(const Map& map);
   void drawNameChips(const Map& map);
   const art::Canvas2D& chip(const std::string& name);
+  // Where a chip goes so that it covers none placed before it; none when there is no room.
+  std::optional<QRectF> placeChip(QRectF box, double period);
   void drawChildren(const Map& map, const DrawOptions& o);
   void setCopyTransform(double ox);
 
@@ -79,6 +85,7 @@ class Viewport {
   // Name chips keep one size on screen at every zoom, so each is drawn once, in device pixels.
   std::unordered_map<std::string, art::Canvas2D> chips_;
   double chipsDpr_ = 0;
+  std::vector<QRectF> placedChips_;
 };
 
 // The grid of `map` in its own pixels at the context's current transform; z is screen pixels per

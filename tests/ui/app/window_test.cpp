@@ -11,6 +11,7 @@
 #include "ui/panels/sidebar.h"
 #include "ui/chrome/toast.h"
 #include "ui/chrome/top-bar.h"
+#include "ui/tools/tools.h"
 
 namespace tolva::ui {
 namespace {
@@ -155,6 +156,30 @@ TEST_F(WindowTest, SidebarTabsAndTheStaticHelp) {
   for (const char* wanted : {"How it fits together", "Tolva Map colour contract", "Shortcuts", "otherwise", "50%",
                              "40,90,200", "cycle Art → Tolva → Game views", "Ctrl+E"})
     EXPECT_TRUE(texts.contains(wanted)) << wanted;
+}
+
+TEST_F(WindowTest, HelpKeysAndHintsNameOnlyToolsAndCommandsThatExist) {
+  // The first-run toast of the boot.
+  EXPECT_EQ(shell->window().toast()->text().contains("Sample atlas"), shell->hasCommand("openSample"));
+  shell->buildSidebar(SideTab::help);
+  QStringList texts;
+  for (QLabel* l : shell->window().sidebar()->body()->findChildren<QLabel*>()) texts << l->text();
+  for (const Tool& t : TOOLS) {
+    const QString key = QString::fromUtf8(t.key.data(), static_cast<qsizetype>(t.key.size())).toUpper();
+    EXPECT_EQ(texts.contains(key), t.built()) << t.id;
+  }
+  const QString all = texts.join('\n');
+  EXPECT_EQ(all.contains("(D)"), TOOLS["detail"]->built());
+  EXPECT_EQ(all.contains("City tool"), TOOLS["city"]->built());
+  shell->hintDeeper();
+  EXPECT_EQ(shell->window().toast()->text().contains("Detail map tool"), TOOLS["detail"]->built());
+  // A key of a tool that does not exist yet does nothing.
+  for (const Tool& t : TOOLS) {
+    if (t.built()) continue;
+    shell->setTool("brush");
+    QTest::keyClick(&shell->window(), t.key.front());
+    EXPECT_EQ(shell->tool, "brush") << t.id;
+  }
 }
 
 TEST_F(WindowTest, ToastStaysSixtyMillisecondsPerCharacterAtLeastTwoAndAHalfSeconds) {

@@ -250,7 +250,8 @@ TEST_F(FileCommandsTest, ImportedPictureBecomesTheNewProject) {
       uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
       const bool blob = (x - 300) * (x - 300) + (y - 180) * (y - 180) <= 9;
       const bool speck = x == 500 && y == 100;
-      const Rgb c = blob || speck ? Rgb{200, 200, 200} : Rgb{40, 90, 200};
+      const bool huge = (x - 100) * (x - 100) + (y - 100) * (y - 100) <= 60 * 60;  // about 11 300 cells
+      const Rgb c = blob || speck || huge ? Rgb{200, 200, 200} : Rgb{40, 90, 200};
       p[0] = c.r, p[1] = c.g, p[2] = c.b;
     }
   platform::writeFileDurably(path("Old map.png"), encodePng(rgba.data(), W, H));
@@ -265,7 +266,11 @@ TEST_F(FileCommandsTest, ImportedPictureBecomesTheNewProject) {
   EXPECT_EQ(map->W, 720);
   EXPECT_EQ(map->markers.size(), 1u);
   EXPECT_EQ(shell->filePath, std::nullopt);
-  EXPECT_EQ(toastText(), "Imported: 1 cities became markers, 1 stray grey px kept. Check the Check tab.");
+  const auto hugePixels = std::count(map->terrain.begin(), map->terrain.end(), T::CITY) - 1;
+  EXPECT_GT(hugePixels, 11000);
+  EXPECT_EQ(toastText(), QStringLiteral("Imported: 1 cities became markers, %1 stray grey px kept; 1 grey area(s) too "
+                                        "large for a city stay grey. Check the Check tab.")
+                             .arg(hugePixels + 1));
   EXPECT_EQ(shell->sideTab, SideTab::check);
   EXPECT_FALSE(shell->window().busy()->isVisible());
 
@@ -360,6 +365,7 @@ TEST_F(FileCommandsTest, TolvaExportOffersFourWidthsAndWritesThePngAndSidecar) {
   for (const FormOption& o : form.field("W").options) labels << o.label;
   EXPECT_EQ(labels, (QStringList{"1024 × 512", "2048 × 1024", "3072 × 1536", "4096 × 2048"}));
   EXPECT_EQ(formValueText(form.field("W").value), "2048");
+  EXPECT_EQ(form.field("sidecar").label, "Also save names/positions as a sidecar JSON");  // a desktop saves
 
   EXPECT_EQ(dialogs->saveNames, (std::vector<QString>{"Sunaya_tolva.png", "Sunaya_labels.json"}));
   EXPECT_EQ(dialogs->saveFilters[0].name, "PNG");

@@ -14,6 +14,7 @@
 
 #include "core/brush.h"
 #include "core/catalog.h"
+#include "core/palette.h"
 #include "core/raster.h"
 #include "ui/app-fixture.h"
 #include "ui/files/autosave.h"
@@ -327,6 +328,17 @@ TEST_F(EditingTest, SelectDragsAMarkerAcrossTheSeamAndFoldsItBack) {
   EXPECT_EQ(undoStack().size(), 1u);
 }
 
+TEST_F(EditingTest, AClickThatMovesNothingLeavesUndoAndTheProjectAlone) {
+  map().markers.push_back(Marker{.id = "mk_a", .kind = "city", .x = 600, .y = 500});
+  look(600, 500, 2);
+  shell->setTool("select");
+  click(at(600, 500));
+  ASSERT_TRUE(shell->selection);
+  EXPECT_TRUE(undoStack().empty());
+  EXPECT_FALSE(bar("btn-undo")->isEnabled());
+  EXPECT_FALSE(shell->edited);
+}
+
 TEST_F(EditingTest, KeysChooseOnlyToolsTheMapOffers) {
   struct Case {
     Level level;
@@ -527,6 +539,19 @@ TEST_F(EditingTest, TheStatusLineNamesWhatLiesUnderThePointer) {
   look(350, 245, 1);
   mouse(QEvent::MouseMove, at(150, 100), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(status->text(), "150, 100 px · Sand + wall · square 3, 2 · 100%");
+
+  // The camera moving under a still pointer brings the line up to date with the next frame.
+  type('f');
+  shell->frame();
+  const QString fitZoom = QStringLiteral(" · %1%").arg(std::lround(view().cam.z * 100));
+  EXPECT_TRUE(status->text().endsWith(fitZoom)) << status->text().toStdString();
+  QWheelEvent wheel(QPointF(at(150, 100)), stage()->mapToGlobal(QPointF(at(150, 100))), {}, {0, 120}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(stage(), &wheel);
+  shell->frame();
+  EXPECT_TRUE(status->text().endsWith(QStringLiteral(" · %1%").arg(std::lround(view().cam.z * 100))))
+      << status->text().toStdString();
+  EXPECT_FALSE(status->text().endsWith(fitZoom));
 }
 
 // The entries of the open context menu, separators as empty texts.
@@ -619,7 +644,20 @@ TEST_F(EditingTest, TheToolTabSetsOptionsWithoutStateOfItsOwn) {
     tip = tip || l->text() ==
                      "Tip: the Road / river tool makes named, movable objects that are always sized "
                      "correctly for the game.";
-  EXPECT_TRUE(tip);
+  EXPECT_EQ(tip, TOOLS["path"]->built());  // a tool is named only once it exists
+  // Each feature's tooltip ends with its exact colour.
+  EXPECT_TRUE(shell->window().findChild<QPushButton*>("opt-feature-mountain")->toolTip().endsWith(" RGB 140, 90, 50"))
+      << shell->window().findChild<QPushButton*>("opt-feature-mountain")->toolTip().toStdString();
+
+  // The region-border note shows the hint colour's swatch beside it.
+  shell->setTool("hint");
+  QCoreApplication::processEvents();
+  auto* swatch = shell->window().sidebar()->findChild<QLabel*>("hint-swatch");
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_TRUE(swatch->isVisible());
+  EXPECT_EQ(swatch->grab().toImage().pixelColor(swatch->width() / 2 * swatch->devicePixelRatio(),
+                                                swatch->height() / 2 * swatch->devicePixelRatio()),
+            QColor(240, 100, 60));
 
   install(Level::Battle, 700, 490, 0);
   shell->setTool("wall");
@@ -637,6 +675,25 @@ int changedAround(const QImage& a, const QImage& b, QPoint centre, int radius, d
     for (int x = centre.x() - radius; x <= centre.x() + radius; ++x)
       if (a.pixel(int(x * dpr), int(y * dpr)) != b.pixel(int(x * dpr), int(y * dpr))) ++n;
   return n;
+}
+
+TEST_F(EditingTest, TheLinePreviewIsDrawnInTheFeatureColour) {
+  look(600, 500, 2);
+  shell->setTool("line");
+  shell->opts.feature = "mountain";
+  shell->opts.size = 20;
+  now += 1000;
+  mouse(QEvent::MouseButtonPress, at(550, 500), Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, at(650, 500), Qt::NoButton, Qt::LeftButton);
+  view().render();
+  const QPoint mid = at(600, 500);
+  const QColor seen = view().canvas().image().pixelColor(int(mid.x() * view().dpr), int(mid.y() * view().dpr));
+  mouse(QEvent::MouseButtonRelease, at(650, 500), Qt::LeftButton, Qt::NoButton);
+  // Mountain brown over the ocean at 85%.
+  const Rgb m = FEATURE_BY_ID["mountain"]->rgb, sea = FEATURE_BY_ID["ocean"]->rgb;
+  EXPECT_NEAR(seen.red(), m.r * 0.85 + sea.r * 0.15, 3);
+  EXPECT_NEAR(seen.green(), m.g * 0.85 + sea.g * 0.15, 3);
+  EXPECT_NEAR(seen.blue(), m.b * 0.85 + sea.b * 0.15, 3);
 }
 
 TEST_F(EditingTest, PreviewsAndTheSelectionAreDrawnOverTheMap) {

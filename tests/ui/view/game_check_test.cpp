@@ -41,6 +41,17 @@ TEST_F(GameCheckTest, EnteringAWorldMapChecksItSoon) {
   EXPECT_EQ(badge()->property("cls").toString(), "ok");
 }
 
+TEST_F(GameCheckTest, TheGameCellsViewWithoutAResultStartsACheck) {
+  settle();
+  check().clear();  // no result for this map, nothing on its way
+  shell->setViewMode(ViewMode::cells);
+  EXPECT_EQ(check().checkSeq(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return check().result(shell->map()->id) != nullptr; }, 5000));
+  shell->setViewMode(ViewMode::tolva);
+  shell->setViewMode(ViewMode::cells);  // a result is there: no new check
+  EXPECT_EQ(check().checkSeq(), 2u);
+}
+
 TEST_F(GameCheckTest, TwoEditsHalfASecondApartGiveOneCheck) {
   settle();
   shell->markEdited();

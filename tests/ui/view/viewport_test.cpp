@@ -187,6 +187,30 @@ TEST_F(ViewportTest, FramesOfDetailMapsAreOutlinedInTheGameViews) {
   EXPECT_EQ(shown(view(), east.x, east.y), ocean);
 }
 
+TEST_F(ViewportTest, NameChipsContinueAcrossTheSeamAndNeverCoverEachOther) {
+  Project p = projectOf(Level::World);
+  Map& world = *p.maps[0];
+  world.markers.push_back(Marker{.id = "mk_seam", .kind = "city", .x = 2040, .y = 300, .name = "Harrowgate Keep"});
+  shell->setProject(std::move(p));
+  shell->frame();
+  // The chip starts at the east edge and goes on at the west edge.
+  const QColor ocean(40, 90, 200);
+  const Point west = view().toScreen(40, 300);
+  EXPECT_NE(shown(view(), west.x, west.y), ocean);
+  EXPECT_EQ(shown(view(), west.x, view().toScreen(40, 340).y), ocean);
+
+  // Four names on one spot: the second and third move down below the first, the fourth has no room.
+  for (const char* name : {"Osk", "Vel", "Dunmor", "Ash"})
+    shell->map()->markers.push_back(Marker{.id = std::string("mk_") + name, .kind = "city", .x = 1000, .y = 500, .name = name});
+  view().needs = true;
+  shell->frame();
+  const std::vector<QRectF>& chips = view().nameChips();
+  ASSERT_EQ(chips.size(), 4u);  // the seam chip and three of the four
+  for (size_t a = 0; a < chips.size(); ++a)
+    for (size_t b = a + 1; b < chips.size(); ++b) EXPECT_FALSE(chips[a].intersects(chips[b])) << a << " " << b;
+  EXPECT_DOUBLE_EQ(chips[2].top(), chips[1].bottom());
+}
+
 // drawGrid on a bare surface: which pixels get ink.
 struct GridCase {
   std::string grid;
