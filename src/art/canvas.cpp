@@ -12,13 +12,15 @@
 #include "art/gaussian-blur.h"
 #include "art/mipmaps.h"
 #include "art/pixel-format.h"
+#include "art/span-fill.h"
 
 namespace tolva::art {
 namespace {
 
-// Threads for blurs and filters.
+// Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
-// Solid fills up to this many pixels in their bounding box are rasterized by CoverageMask.
+// Solid fills that Qt composites (under a clip or another composite operation) are rasterized
+// by CoverageMask up to this many pixels in their bounding box.
 constexpr int COVERAGE_MAX_PIXELS = 256 * 256;
 // Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
 constexpr double PATTERN_BAND = 1e6;
@@ -91,15 +93,6 @@ std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
   if (rule == "nonzero") return Qt::WindingFill;
   if (rule == "evenodd") return Qt::OddEvenFill;
   return std::nullopt;
-}
-
-// Every channel of p times k / 255, rounded; two channels per multiplication.
-inline QRgb scalePixel(QRgb p, uint32_t k) {
-  uint32_t rb = (p & 0xff00ff) * k + 0x800080;
-  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
-  uint32_t ag = ((p >> 8) & 0xff00ff) * k + 0x800080;
-  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
-  return ag | rb;
 }
 
 // Multiplies every channel of a premultiplied image by k.
@@ -579,18 +572,20 @@ bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTran
   const QRect target(0, 0, p.device()->width(), p.device()->height());
   const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
   if (box.isEmpty()) return true;
-  if (box.width() * box.height() > COVERAGE_MAX_PIXELS) return false;
+  // Source-over without a clip is blended here at any size; otherwise Qt composites a tile.
+  const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
+                      p.device()->devType() == QInternal::Image;
+  if (!direct && box.width() * box.height() > COVERAGE_MAX_PIXELS) return false;
   Surface& s = *surface_;
-  s.coverage.rasterize(path, toTarget, box, path.fillRule());
+  s.coverage.rasterize(path, toTarget, box);
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
-  s.tile.resize(static_cast<size_t>(box.width()) * box.height());
-  QRgb* out = s.tile.data();
-  for (int y = 0; y < box.height(); ++y) {
-    const uint8_t* cover = s.coverage.row(y);
-    for (int x = 0; x < box.width(); ++x) *out++ = scalePixel(premultiplied, cover[x]);
+  if (direct) {
+    const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
+    blendSolid(s.coverage, path.fillRule(), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
+               FILTER_THREADS);
+    return true;
   }
-  const QImage tile(reinterpret_cast<const uchar*>(s.tile.data()), box.width(), box.height(), box.width() * 4,
-                    QImage::Format_ARGB32_Premultiplied);
+  const QImage tile = solidTile(s.coverage, path.fillRule(), premultiplied, s.tile);
   p.setTransform(QTransform());
   blitImage(p, box.topLeft(), tile);
   return true;

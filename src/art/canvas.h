@@ -196,7 +196,7 @@ class Canvas2D {
   bool castsShadow() const;  // as the canvas decides when shadows are drawn
   bool needsLayer() const;
   void fillDevicePath(const QPainterPath& path, const PaintStyle& style);
-  // Fills a small shape in a solid colour through CoverageMask; false when it is not small.
+  // Fills a shape in a solid colour through CoverageMask; false when Qt must draw it.
   bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
   const ResolvedFont& resolvedFont() const;
