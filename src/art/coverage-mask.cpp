@@ -75,7 +75,7 @@ void CoverageMask::addLine(QPointF a, QPointF b) {
 
 void CoverageMask::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   const QPointF dd1 = p0 - 2 * p1 + p2, dd2 = p1 - 2 * p2 + p3;
-  const double dd = std::max(std::hypot(dd1.x(), dd1.y()), std::hypot(dd2.x(), dd2.y()));
+  const double dd = std::sqrt(std::max(QPointF::dotProduct(dd1, dd1), QPointF::dotProduct(dd2, dd2)));
   const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / FLATNESS))), 1, 500);
   QPointF prev = p0;
   for (int i = 1; i <= n; ++i) {

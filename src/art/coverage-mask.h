@@ -30,11 +30,12 @@ class CoverageMask {
   // Roughly the pixels the sweep visits: the touched blocks and the enclosed area.
   long long work() const { return work_; }
 
-  // Calls span(y, x, length, coverage 1..255), in target pixels, for the runs of equal coverage
-  // in rows [begin, end) of the box (relative to its top), and clears those rows. Disjoint row
-  // ranges may be swept at the same time.
-  template <class Span>
-  void sweep(int begin, int end, Qt::FillRule rule, Span&& span);
+  // Hands over rows [begin, end) of the box (relative to its top) and clears them: runs of one
+  // coverage as fill(y, x, length, coverage 1..255), and the pixels where edges pass as
+  // blend(y, x, length, coverages 0..255), in target pixels. Disjoint row ranges may be swept at
+  // the same time.
+  template <class Fill, class Blend>
+  void sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Blend&& blend);
 
  private:
   static constexpr int BLOCK_SHIFT = 4;
@@ -65,41 +66,41 @@ inline uint8_t CoverageMask::coverage(float sum, Qt::FillRule rule) {
   return static_cast<uint8_t>(c * 255 + 0.5f);
 }
 
-template <class Span>
-void CoverageMask::sweep(int begin, int end, Qt::FillRule rule, Span&& span) {
-  const int w = box_.width();
+template <class Fill, class Blend>
+void CoverageMask::sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Blend&& blend) {
+  const int w = box_.width(), left = box_.x();
+  std::vector<uint8_t> edge(static_cast<size_t>(w) + BLOCK);
   for (int y = begin; y < end; ++y) {
     float* row = acc_.data() + static_cast<size_t>(y) * stride_;
     uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
     const int ty = box_.y() + y;
     float sum = 0;
-    int x = 0;  // pixels left of x are done
-    // A run of one coverage value, emitted when the value changes.
-    int runStart = 0;
-    uint8_t runValue = 0;
-    const auto extend = [&](int to, uint8_t value) {
-      if (value != runValue) {
-        if (runValue) span(ty, box_.x() + runStart, x - runStart, runValue);
-        runStart = x;
-        runValue = value;
-      }
-      x = to;
+    int x = 0;           // pixels left of x are done
+    int edgeStart = 0;   // the pixels from edgeStart to x are in `edge`, not yet handed over
+    const auto flushEdge = [&] {
+      if (x > edgeStart) blend(ty, left + edgeStart, x - edgeStart, edge.data());
     };
     for (int word = 0; word < wordsPerRow_; ++word) {
       for (uint64_t bits = flags[word]; bits; bits &= bits - 1) {
         const int bx = (word * 64 + std::countr_zero(bits)) << BLOCK_SHIFT;
-        if (bx > x && x < w) extend(std::min(bx, w), coverage(sum, rule));
+        if (bx > x && x < w) {
+          flushEdge();
+          if (const uint8_t c = coverage(sum, rule)) fill(ty, left + x, std::min(bx, w) - x, c);
+          edgeStart = x = std::min(bx, w);
+        }
         const int bend = std::min(bx + BLOCK, stride_);
         for (int i = bx; i < bend; ++i) {
           sum += row[i];
           row[i] = 0;
-          if (i < w) extend(i + 1, coverage(sum, rule));
+          if (i < w) edge[i - edgeStart] = coverage(sum, rule);
         }
+        x = std::max(x, std::min(bend, w));
       }
       flags[word] = 0;
     }
-    if (x < w) extend(w, coverage(sum, rule));
-    if (runValue) span(ty, box_.x() + runStart, x - runStart, runValue);
+    flushEdge();
+    if (x < w)
+      if (const uint8_t c = coverage(sum, rule)) fill(ty, left + x, w - x, c);
   }
 }
 

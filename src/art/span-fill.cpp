@@ -13,26 +13,42 @@ void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& targe
   const qsizetype stride = target.bytesPerLine();
   const uint32_t inverse = 255 - qAlpha(color);
   forRowBands(mask.box().height(), threads, mask.work(), [&](int begin, int end) {
-    mask.sweep(begin, end, rule, [&](int y, int x, int n, uint8_t c) {
-      QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + x;
-      if (c == 255 && inverse == 0) {
-        std::fill_n(d, n, color);
-        return;
-      }
-      const QRgb s = c == 255 ? color : scalePixel(color, c);
-      const uint32_t k = 255 - qAlpha(s);
-      for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
-    });
+    const auto row = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    mask.sweep(
+        begin, end, rule,
+        [&](int y, int x, int n, uint8_t c) {
+          QRgb* d = row(y, x);
+          if (c == 255 && inverse == 0) {
+            std::fill_n(d, n, color);
+            return;
+          }
+          const QRgb s = c == 255 ? color : scalePixel(color, c);
+          const uint32_t k = 255 - qAlpha(s);
+          for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
+        },
+        [&](int y, int x, int n, const uint8_t* cover) {
+          QRgb* d = row(y, x);
+          for (int i = 0; i < n; ++i) {
+            if (!cover[i]) continue;
+            const QRgb s = cover[i] == 255 ? color : scalePixel(color, cover[i]);
+            d[i] = s + byteMul(d[i], 255 - qAlpha(s));
+          }
+        });
   });
 }
 
 QImage solidTile(CoverageMask& mask, Qt::FillRule rule, QRgb color, std::vector<QRgb>& pixels) {
   const QRect box = mask.box();
   pixels.assign(static_cast<size_t>(box.width()) * box.height(), 0);
-  mask.sweep(0, box.height(), rule, [&](int y, int x, int n, uint8_t c) {
-    std::fill_n(pixels.data() + static_cast<size_t>(y - box.y()) * box.width() + (x - box.x()), n,
-                scalePixel(color, c));
-  });
+  const auto at = [&](int y, int x) {
+    return pixels.data() + static_cast<size_t>(y - box.y()) * box.width() + (x - box.x());
+  };
+  mask.sweep(
+      0, box.height(), rule, [&](int y, int x, int n, uint8_t c) { std::fill_n(at(y, x), n, scalePixel(color, c)); },
+      [&](int y, int x, int n, const uint8_t* cover) {
+        QRgb* d = at(y, x);
+        for (int i = 0; i < n; ++i) d[i] = scalePixel(color, cover[i]);
+      });
   return QImage(reinterpret_cast<const uchar*>(pixels.data()), box.width(), box.height(), box.width() * 4,
                 QImage::Format_ARGB32_Premultiplied);
 }

@@ -32,6 +32,9 @@ namespace {
 
 using nlohmann::json;
 
+// The PNG writer's quality that selects no compression.
+constexpr int STORED_PNG = 100;
+
 Canvas2D render(const json& scene);
 
 // Objects a scene makes and refers to by id.
@@ -280,7 +283,9 @@ int run(int argc, char** argv) {
   const Canvas2D canvas = render(scene);
   const QImage picture = toRgba(canvas);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
-  if (!picture.save(outPath, "PNG")) throw std::runtime_error("cannot write " + outPath.toStdString());
+  // Stored without compression: the picture is for comparing, and deflating it would cost more
+  // the busier the scene, which would count as drawing when scenes are timed.
+  if (!picture.save(outPath, "PNG", STORED_PNG)) throw std::runtime_error("cannot write " + outPath.toStdString());
   if (!diffPath.isEmpty()) reportDifference(picture, diffPath);
   return checkExpectations(scene, canvas) ? 1 : 0;
 }
