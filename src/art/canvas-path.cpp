@@ -111,6 +111,25 @@ void CanvasPath::rect(double x, double y, double w, double h, const QTransform& 
   path_.closeSubpath();
 }
 
+void CanvasPath::roundRect(double x, double y, double w, double h, std::array<double, 4> radii,
+                           const QTransform& t) {
+  const auto [tl, tr, br, bl] = radii;
+  const double sx = w < 0 ? -1 : 1, sy = h < 0 ? -1 : 1;
+  // The quarter circle from a to b around the corner c, as one cubic (the arcs' own constant).
+  const double k = 4.0 / 3 * std::tan(TAU / 16);
+  const auto corner = [&](QPointF a, QPointF c, QPointF b) {
+    lineTo(a, t);
+    if (a != c) bezierCurveTo(a + k * (c - a), b + k * (c - b), b, t);
+  };
+  moveTo({x + sx * tl, y}, t);
+  corner({x + w - sx * tr, y}, {x + w, y}, {x + w, y + sy * tr});
+  corner({x + w, y + h - sy * br}, {x + w, y + h}, {x + w - sx * br, y + h});
+  corner({x + sx * bl, y + h}, {x, y + h}, {x, y + h - sy * bl});
+  corner({x, y + sy * tl}, {x, y}, {x + sx * tl, y});
+  closePath();
+  moveTo({x, y}, t);
+}
+
 void CanvasPath::closePath() {
   if (path_.elementCount() > 0) path_.closeSubpath();
 }

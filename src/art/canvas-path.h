@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QTransform>
+#include <array>
 
 namespace tolva::art {
 
@@ -20,6 +21,9 @@ class CanvasPath {
   void ellipse(QPointF c, double rx, double ry, double rotation, double start, double end, bool anticlockwise,
                const QTransform& t);
   void rect(double x, double y, double w, double h, const QTransform& t);
+  // Corner radii for the corners at (x, y), (x + w, y), (x + w, y + h) and (x, y + h), already
+  // scaled down to fit: with a negative width or height the first is not the top left one.
+  void roundRect(double x, double y, double w, double h, std::array<double, 4> radii, const QTransform& t);
   void closePath();
 
   // The path in device pixels, filled by `rule`.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 #include "art/canvas-text.h"
 #include "art/coverage-mask.h"
@@ -19,9 +20,6 @@ namespace {
 
 // Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
-// Solid fills that Qt composites (under a clip or another composite operation) are rasterized
-// by CoverageMask up to this many pixels in their bounding box.
-constexpr int COVERAGE_MAX_PIXELS = 256 * 256;
 // Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
 constexpr double PATTERN_BAND = 1e6;
 
@@ -466,6 +464,34 @@ void Canvas2D::rect(double x, double y, double w, double h) {
   if (finite({x, y, w, h})) path_.rect(x, y, w, h, state_->transform);
 }
 
+void Canvas2D::roundRect(double x, double y, double w, double h, double radius) {
+  roundRect(x, y, w, h, std::vector<double>{radius});
+}
+
+void Canvas2D::roundRect(double x, double y, double w, double h, const std::vector<double>& radii) {
+  if (!finite({x, y, w, h}) || radii.empty() || radii.size() > 4) return;
+  for (double r : radii)
+    if (!(r >= 0 && std::isfinite(r))) return;
+  const auto pick = [&](std::array<size_t, 4> from) {
+    return std::array<double, 4>{radii[from[0]], radii[from[1]], radii[from[2]], radii[from[3]]};
+  };
+  std::array<double, 4> r;  // top-left, top-right, bottom-right, bottom-left
+  switch (radii.size()) {
+    case 1: r = pick({0, 0, 0, 0}); break;
+    case 2: r = pick({0, 1, 0, 1}); break;
+    case 3: r = pick({0, 1, 2, 1}); break;
+    default: r = pick({0, 1, 2, 3}); break;
+  }
+  // Where two corners of a side need more than its length, every radius shrinks by one factor.
+  const double aw = std::abs(w), ah = std::abs(h);
+  double scale = 1;
+  for (const auto& [side, a, b] : {std::tuple{aw, r[0], r[1]}, std::tuple{ah, r[1], r[2]}, std::tuple{aw, r[2], r[3]},
+                                  std::tuple{ah, r[3], r[0]}})
+    if (a + b > 0) scale = std::min(scale, side / (a + b));
+  for (double& v : r) v *= scale;
+  path_.roundRect(x, y, w, h, r, state_->transform);
+}
+
 void Canvas2D::arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise) {
   if (finite({x, y, radius, startAngle, endAngle}))
     path_.arc({x, y}, radius, startAngle, endAngle, anticlockwise, state_->transform);
@@ -572,10 +598,10 @@ bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTran
   const QRect target(0, 0, p.device()->width(), p.device()->height());
   const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
   if (box.isEmpty()) return true;
-  // Source-over without a clip is blended here at any size; otherwise Qt composites a tile.
+  // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
+  // box but still far less than Qt's rasterization of a long self-crossing outline.
   const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
                       p.device()->devType() == QInternal::Image;
-  if (!direct && box.width() * box.height() > COVERAGE_MAX_PIXELS) return false;
   Surface& s = *surface_;
   s.coverage.rasterize(path, toTarget, box);
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());

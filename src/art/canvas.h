@@ -139,6 +139,12 @@ class Canvas2D {
   void lineTo(double x, double y);
   void closePath();
   void rect(double x, double y, double w, double h);
+  // One radius for every corner, or a list as CSS border-radius takes it: {all}, {top-left and
+  // bottom-right, the other two}, {top-left, top-right and bottom-left, bottom-right}, or all
+  // four clockwise from the top left. Radii that do not fit are scaled down together; a negative
+  // radius or a list of another length adds nothing.
+  void roundRect(double x, double y, double w, double h, double radius);
+  void roundRect(double x, double y, double w, double h, const std::vector<double>& radii);
   void arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise = false);
   void arcTo(double x1, double y1, double x2, double y2, double radius);
   void ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,

@@ -5,7 +5,7 @@
 // road across the map) in time that grows with their crossings. Solid fills are instead
 // rasterized here: each edge adds the exact signed area it covers to the pixels it passes
 // (signed-area accumulation), and a sweep turns the running sums into runs of coverage. Only the
-// 16-pixel blocks an edge touches are swept one pixel at a time; between them coverage is
+// 8-pixel blocks an edge touches are swept one pixel at a time; between them coverage is
 // constant, so the cost follows the edges and the pixels covered, not the bounding box.
 #pragma once
 
@@ -38,7 +38,7 @@ class CoverageMask {
   void sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Blend&& blend);
 
  private:
-  static constexpr int BLOCK_SHIFT = 4;
+  static constexpr int BLOCK_SHIFT = 3;
   static constexpr int BLOCK = 1 << BLOCK_SHIFT;
 
   void addLine(QPointF a, QPointF b);

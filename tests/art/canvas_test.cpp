@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "canvas-testing.h"
@@ -6,6 +7,7 @@
 namespace tolva::art {
 namespace {
 
+using testing::alphaSum;
 using testing::CanvasTest;
 using testing::near;
 using testing::pixel;
@@ -228,6 +230,30 @@ TEST_F(CanvasTest, PathCommandsBuildTheStandardShapes) {
   e.resetTransform();
   e.lineTo(0, 20);
   EXPECT_TRUE(e.isPointInPath(12, 2));
+}
+
+TEST_F(CanvasTest, RoundRectScalesRadiiThatDoNotFitAndRefusesBadOnes) {
+  Canvas2D c(60, 60);
+  // Radius 100 on a 40 x 40 square shrinks to 20 everywhere: a circle.
+  c.roundRect(10, 10, 40, 40, 100);
+  EXPECT_TRUE(c.isPointInPath(30, 11));
+  EXPECT_FALSE(c.isPointInPath(13, 13));
+  EXPECT_FALSE(c.isPointInPath(47, 47));
+  // Afterwards the path stands at the rectangle's corner.
+  c.lineTo(10, 55);
+  c.lineTo(5, 55);
+  EXPECT_TRUE(c.isPointInPath(9, 52));
+
+  for (const std::vector<double>& radii : std::vector<std::vector<double>>{{}, {-1}, {1, 2, 3, 4, 5}}) {
+    Canvas2D bad(20, 20);
+    bad.roundRect(0, 0, 20, 20, radii);
+    bad.fill();
+    EXPECT_EQ(alphaSum(bad), 0) << radii.size() << " radii";
+  }
+  Canvas2D infinite(20, 20);
+  infinite.roundRect(0, 0, 20, 20, std::numeric_limits<double>::infinity());
+  infinite.fill();
+  EXPECT_EQ(alphaSum(infinite), 0);
 }
 
 TEST_F(CanvasTest, EvenOddFillAndClip) {

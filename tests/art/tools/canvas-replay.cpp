@@ -128,6 +128,12 @@ const std::map<std::string, Handler>& handlers() {
       {"closePath", [](Canvas2D& c, Objects&, const json&) { c.closePath(); }},
       {"rect",
        [](Canvas2D& c, Objects&, const json& op) { c.rect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      {"roundRect",
+       [](Canvas2D& c, Objects&, const json& op) {
+         const json& radii = op.size() > 5 ? op.at(5) : json(0);
+         if (radii.is_array()) c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<std::vector<double>>());
+         else c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<double>());
+       }},
       {"arc",
        [](Canvas2D& c, Objects&, const json& op) {
          c.arc(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), op.size() > 6 && op[6].get<bool>());
