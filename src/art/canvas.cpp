@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <numeric>
-#include <tuple>
 
 #include "art/canvas-text.h"
 #include "art/coverage-mask.h"
@@ -83,10 +82,6 @@ std::string_view nameOf(E value, const std::array<std::string_view, N>& names) {
   return names[static_cast<size_t>(value)];
 }
 
-bool finite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
 std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
   if (rule == "nonzero") return Qt::WindingFill;
   if (rule == "evenodd") return Qt::OddEvenFill;
@@ -106,9 +101,8 @@ void scaleAlpha(QImage& image, double k) {
   }
 }
 
-// The shadow's pixels: the blurred alpha plane in the shadow colour, times the global alpha.
-QImage colorize(const AlphaPlane& plane, Color color, double globalAlpha) {
-  QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
+// The shadow's pixel for each value of its blurred alpha: the shadow colour times the global alpha.
+std::array<QRgb, 256> shadowPalette(Color color, double globalAlpha) {
   const double k = color.a * globalAlpha;
   std::array<QRgb, 256> lut;
   for (int s = 0; s < 256; ++s) {
@@ -116,10 +110,15 @@ QImage colorize(const AlphaPlane& plane, Color color, double globalAlpha) {
     const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
     lut[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
   }
+  return lut;
+}
+
+QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
+  QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < plane.height; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     const uint8_t* in = plane.data.data() + static_cast<size_t>(y) * plane.width;
-    for (int x = 0; x < plane.width; ++x) row[x] = lut[in[x]];
+    for (int x = 0; x < plane.width; ++x) row[x] = palette[in[x]];
   }
   return out;
 }
@@ -308,7 +307,7 @@ void Canvas2D::restore() {
 }
 
 void Canvas2D::setTransform(double a, double b, double c, double d, double e, double f) {
-  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f);
+  if (allFinite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f);
 }
 
 void Canvas2D::setTransform(const QTransform& t) {
@@ -317,11 +316,11 @@ void Canvas2D::setTransform(const QTransform& t) {
 QTransform Canvas2D::getTransform() const { return state_->transform; }
 
 void Canvas2D::transform(double a, double b, double c, double d, double e, double f) {
-  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f) * state_->transform;
+  if (allFinite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f) * state_->transform;
 }
 
 void Canvas2D::translate(double x, double y) {
-  if (finite({x, y})) state_->transform = QTransform::fromTranslate(x, y) * state_->transform;
+  if (allFinite({x, y})) state_->transform = QTransform::fromTranslate(x, y) * state_->transform;
 }
 
 void Canvas2D::rotate(double angle) {
@@ -331,7 +330,7 @@ void Canvas2D::rotate(double angle) {
 }
 
 void Canvas2D::scale(double x, double y) {
-  if (finite({x, y})) state_->transform = QTransform::fromScale(x, y) * state_->transform;
+  if (allFinite({x, y})) state_->transform = QTransform::fromScale(x, y) * state_->transform;
 }
 
 void Canvas2D::resetTransform() { state_->transform = QTransform(); }
@@ -397,6 +396,7 @@ void Canvas2D::setLineDashOffset(double offset) {
 double Canvas2D::lineDashOffset() const { return state_->lineDashOffset; }
 
 void Canvas2D::setFont(std::string_view font) {
+  if (font == state_->font) return;  // labels set the same font before each one
   if (auto parsed = parseCssFont(font)) {
     state_->fontRequest = std::move(*parsed);
     state_->font = std::string(font);
@@ -450,71 +450,7 @@ std::string_view Canvas2D::imageSmoothingQuality() const {
 
 void Canvas2D::beginPath() { path_.clear(); }
 
-void Canvas2D::moveTo(double x, double y) {
-  if (finite({x, y})) path_.moveTo({x, y}, state_->transform);
-}
-
-void Canvas2D::lineTo(double x, double y) {
-  if (finite({x, y})) path_.lineTo({x, y}, state_->transform);
-}
-
-void Canvas2D::closePath() { path_.closePath(); }
-
-void Canvas2D::rect(double x, double y, double w, double h) {
-  if (finite({x, y, w, h})) path_.rect(x, y, w, h, state_->transform);
-}
-
-void Canvas2D::roundRect(double x, double y, double w, double h, double radius) {
-  roundRect(x, y, w, h, std::vector<double>{radius});
-}
-
-void Canvas2D::roundRect(double x, double y, double w, double h, const std::vector<double>& radii) {
-  if (!finite({x, y, w, h}) || radii.empty() || radii.size() > 4) return;
-  for (double r : radii)
-    if (!(r >= 0 && std::isfinite(r))) return;
-  const auto pick = [&](std::array<size_t, 4> from) {
-    return std::array<double, 4>{radii[from[0]], radii[from[1]], radii[from[2]], radii[from[3]]};
-  };
-  std::array<double, 4> r;  // top-left, top-right, bottom-right, bottom-left
-  switch (radii.size()) {
-    case 1: r = pick({0, 0, 0, 0}); break;
-    case 2: r = pick({0, 1, 0, 1}); break;
-    case 3: r = pick({0, 1, 2, 1}); break;
-    default: r = pick({0, 1, 2, 3}); break;
-  }
-  // Where two corners of a side need more than its length, every radius shrinks by one factor.
-  const double aw = std::abs(w), ah = std::abs(h);
-  double scale = 1;
-  for (const auto& [side, a, b] : {std::tuple{aw, r[0], r[1]}, std::tuple{ah, r[1], r[2]}, std::tuple{aw, r[2], r[3]},
-                                  std::tuple{ah, r[3], r[0]}})
-    if (a + b > 0) scale = std::min(scale, side / (a + b));
-  for (double& v : r) v *= scale;
-  path_.roundRect(x, y, w, h, r, state_->transform);
-}
-
-void Canvas2D::arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise) {
-  if (finite({x, y, radius, startAngle, endAngle}))
-    path_.arc({x, y}, radius, startAngle, endAngle, anticlockwise, state_->transform);
-}
-
-void Canvas2D::arcTo(double x1, double y1, double x2, double y2, double radius) {
-  if (finite({x1, y1, x2, y2, radius})) path_.arcTo({x1, y1}, {x2, y2}, radius, state_->transform);
-}
-
-void Canvas2D::ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
-                       double endAngle, bool anticlockwise) {
-  if (finite({x, y, radiusX, radiusY, rotation, startAngle, endAngle}))
-    path_.ellipse({x, y}, radiusX, radiusY, rotation, startAngle, endAngle, anticlockwise, state_->transform);
-}
-
-void Canvas2D::quadraticCurveTo(double cpx, double cpy, double x, double y) {
-  if (finite({cpx, cpy, x, y})) path_.quadraticCurveTo({cpx, cpy}, {x, y}, state_->transform);
-}
-
-void Canvas2D::bezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y) {
-  if (finite({cp1x, cp1y, cp2x, cp2y, x, y}))
-    path_.bezierCurveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, state_->transform);
-}
+QTransform Canvas2D::commandTransform() const { return state_->transform; }
 
 // --- drawing
 
@@ -574,21 +510,35 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   p.setTransform(QTransform());
   p.setCompositionMode(s.composite->mode);
   p.setOpacity(1);
+  // Source-over without a clip is blended here, as Qt would blend it, with no picture of the
+  // shadow made first.
+  const bool direct = s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping();
   if (shadow) {
     const AlphaPlane plane = castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS);
-    QImage cast = colorize(plane, s.shadowColor, s.globalAlpha);
+    const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
     QPoint at = layerRect.topLeft() + plane.origin;
-    if (s.composite->unbounded) {
-      QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
-      whole.fill(Qt::transparent);
-      QPainter(&whole).drawImage(at, cast);
-      cast = std::move(whole);
-      at = QPoint(0, 0);
+    if (direct) {
+      blendOver(surface_->image, at, QSize(plane.width, plane.height),
+                [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
+    } else {
+      QImage cast = colorize(plane, palette);
+      if (s.composite->unbounded) {
+        QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter(&whole).drawImage(at, cast);
+        cast = std::move(whole);
+        at = QPoint(0, 0);
+      }
+      blitImage(p, at, cast);
     }
-    blitImage(p, at, cast);
   }
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
-  blitImage(p, layerRect.topLeft(), layer);
+  if (direct) {
+    blendOver(surface_->image, layerRect.topLeft(), layer.size(),
+              [&](int x, int y) { return reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x]; });
+  } else {
+    blitImage(p, layerRect.topLeft(), layer);
+  }
   surface_->layer = std::move(layer);
 }
 
@@ -679,36 +629,55 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   return outline;
 }
 
+QPainterPath Canvas2D::devicePath(const Path2D& path, Qt::FillRule rule) const {
+  return state_->transform.map(path.outline(rule));
+}
+
+void Canvas2D::clipTo(const QPainterPath& device) {
+  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(device), state_->clip});
+}
+
+bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) const {
+  return allFinite({x, y}) && strokeOutline(device).contains(QPointF(x, y));
+}
+
 void Canvas2D::fill(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
 }
-
 void Canvas2D::stroke() { fillDevicePath(strokeOutline(path_.device()), state_->stroke); }
-
 void Canvas2D::clip(std::string_view fillRule) {
-  const auto rule = fillRuleOf(fillRule);
-  if (!rule) return;
-  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(path_.device(*rule)), state_->clip});
+  if (const auto rule = fillRuleOf(fillRule)) clipTo(path_.device(*rule));
 }
-
 bool Canvas2D::isPointInPath(double x, double y, std::string_view fillRule) const {
   const auto rule = fillRuleOf(fillRule);
-  return rule && finite({x, y}) && path_.device(*rule).contains(QPointF(x, y));
+  return rule && allFinite({x, y}) && path_.device(*rule).contains(QPointF(x, y));
 }
+bool Canvas2D::isPointInStroke(double x, double y) const { return strokeContains(path_.device(), x, y); }
 
-bool Canvas2D::isPointInStroke(double x, double y) const {
-  return finite({x, y}) && strokeOutline(path_.device()).contains(QPointF(x, y));
+void Canvas2D::fill(const Path2D& path, std::string_view fillRule) {
+  if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(devicePath(path, *rule), state_->fill);
+}
+void Canvas2D::stroke(const Path2D& path) { fillDevicePath(strokeOutline(devicePath(path)), state_->stroke); }
+void Canvas2D::clip(const Path2D& path, std::string_view fillRule) {
+  if (const auto rule = fillRuleOf(fillRule)) clipTo(devicePath(path, *rule));
+}
+bool Canvas2D::isPointInPath(const Path2D& path, double x, double y, std::string_view fillRule) const {
+  const auto rule = fillRuleOf(fillRule);
+  return rule && allFinite({x, y}) && devicePath(path, *rule).contains(QPointF(x, y));
+}
+bool Canvas2D::isPointInStroke(const Path2D& path, double x, double y) const {
+  return strokeContains(devicePath(path), x, y);
 }
 
 void Canvas2D::fillRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || w == 0 || h == 0) return;
+  if (!allFinite({x, y, w, h}) || w == 0 || h == 0) return;
   CanvasPath r;
   r.rect(x, y, w, h, state_->transform);
   fillDevicePath(r.device(), state_->fill);
 }
 
 void Canvas2D::strokeRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || (w == 0 && h == 0)) return;
+  if (!allFinite({x, y, w, h}) || (w == 0 && h == 0)) return;
   CanvasPath r;
   if (w == 0 || h == 0) {
     r.moveTo({x, y}, state_->transform);
@@ -720,7 +689,7 @@ void Canvas2D::strokeRect(double x, double y, double w, double h) {
 }
 
 void Canvas2D::clearRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
+  if (!allFinite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
   CanvasPath r;
   r.rect(x, y, w, h, state_->transform);
   QPainter& p = painter();
@@ -767,7 +736,7 @@ double alignShift(Align a, double width) {
 }  // namespace
 
 void Canvas2D::drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked) {
-  if (!finite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
+  if (!allFinite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
   const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -852,7 +821,7 @@ void Canvas2D::drawImage(const QImage& image, double dx, double dy, double dw, d
 
 void Canvas2D::drawImage(const QImage& image, double sx, double sy, double sw, double sh, double dx, double dy,
                          double dw, double dh) {
-  if (finite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
+  if (allFinite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
 }
 
 void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy) { drawImage(image.image(), dx, dy); }

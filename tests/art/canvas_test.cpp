@@ -256,6 +256,41 @@ TEST_F(CanvasTest, RoundRectScalesRadiiThatDoNotFitAndRefusesBadOnes) {
   EXPECT_EQ(alphaSum(infinite), 0);
 }
 
+TEST_F(CanvasTest, APath2DIsDrawnThroughTheTransformInForceEachTime) {
+  Path2D square;
+  square.rect(0, 0, 10, 10);
+  Canvas2D c(60, 40);
+  c.rect(40, 30, 5, 5);  // the current path, which drawing a Path2D leaves alone
+  c.setFillStyle("#f00");
+  c.fill(square);
+  c.translate(20, 0);
+  c.fill(square);
+  EXPECT_TRUE(near(pixel(c, 5, 5), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 25, 5), {255, 0, 0, 255}));
+  EXPECT_EQ(pixel(c, 15, 5)[3], 0);
+  EXPECT_TRUE(c.isPointInPath(square, 25, 5));  // (x, y) untransformed, the path transformed
+  EXPECT_FALSE(c.isPointInPath(square, 5, 5));
+  EXPECT_TRUE(c.isPointInPath(42, 32));
+
+  c.setStrokeStyle("#00f");
+  c.setLineWidth(2);
+  c.stroke(square);
+  EXPECT_TRUE(near(pixel(c, 30, 5), {0, 0, 255, 255}));
+  EXPECT_TRUE(c.isPointInStroke(square, 20, 5));
+
+  // addPath maps the other path's points; a clip to a Path2D keeps drawing inside it.
+  Path2D two;
+  two.addPath(square, QTransform::fromTranslate(0, 20));
+  two.arc(45, 30, 5, 0, 2 * PI);
+  c.resetTransform();
+  c.clip(two);
+  c.setFillStyle("#0f0");
+  c.fillRect(0, 0, 60, 40);
+  EXPECT_TRUE(near(pixel(c, 5, 25), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 45, 30), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 5, 5), {255, 0, 0, 255}));  // outside the clip
+}
+
 TEST_F(CanvasTest, EvenOddFillAndClip) {
   Canvas2D c(40, 40);
   c.rect(0, 0, 40, 40);
