@@ -149,6 +149,46 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
+// Rasterizes the path's coverage over the part of p's device it may cover, and returns that part.
+QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget) {
+  const QRect target(0, 0, p.device()->width(), p.device()->height());
+  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
+  if (!box.isEmpty()) coverage.rasterize(path, toTarget, box);
+  return box;
+}
+
+// Fills a path with a gradient or pattern through the coverage mask, painted inside `extent` (device
+// pixels) when there is one; false when Qt must draw it. `tile` and `styleTile` are scratch.
+bool fillStyleByCoverage(CoverageMask& coverage, std::vector<QRgb>& tile, QImage& styleTile, QPainter& p,
+                         const QPainterPath& path, const QTransform& toTarget, const QBrush& brush,
+                         const std::optional<QPainterPath>& extent) {
+  if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
+  const QRect box = rasterizeCoverage(coverage, p, path, toTarget);
+  if (box.isEmpty()) return true;
+  const QImage mask = solidTile(coverage, path.fillRule(), 0xffffffff, tile);
+  QImage& styled = styleTile;
+  if (styled.size() != box.size()) styled = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+  styled.fill(Qt::transparent);
+  {
+    // The style over the whole box, then cut to the shape by its coverage, as Qt scales the
+    // style by coverage when it fills a path.
+    QPainter tp(&styled);
+    tp.setRenderHint(QPainter::Antialiasing);
+    const QTransform toTile = toTarget * QTransform::fromTranslate(-box.x(), -box.y());
+    if (extent) tp.setClipPath(toTile.map(*extent));
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * toTile);
+    tp.setCompositionMode(QPainter::CompositionMode_Source);
+    tp.fillRect(styled.rect(), placed);
+    tp.setClipping(false);
+    tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    tp.drawImage(0, 0, mask);
+  }
+  p.setTransform(QTransform());
+  blitImage(p, box.topLeft(), styled);
+  return true;
+}
+
 // Qt clips to a path of four straight edges as to whole pixels; the canvas antialiases every
 // clip edge. A midpoint on the closing edge keeps the shape and makes Qt take the general path.
 QPainterPath antialiasedClip(const QPainterPath& path) {
@@ -176,9 +216,11 @@ struct Canvas2D::Surface {
   // The clip last set on the painter, so an unchanged clip is not set again. Held, not just
   // pointed at: a freed node's address is soon reused by the next clip, which would then look unchanged.
   std::shared_ptr<const ClipNode> appliedClip;
-  // Scratch of small solid fills.
+  // Scratch of fills.
   CoverageMask coverage;
   std::vector<QRgb> tile;
+  // The gradient or pattern of a fill, over its box.
+  QImage styleTile;
   // The last layer, reused while layers keep their size (large fresh images cost page faults).
   QImage layer;
   // Reduced copies of images drawn small with smoothing quality medium or high.
@@ -545,15 +587,13 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
 bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
-  const QRect target(0, 0, p.device()->width(), p.device()->height());
-  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
+  Surface& s = *surface_;
+  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
   if (box.isEmpty()) return true;
   // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
   // box but still far less than Qt's rasterization of a long self-crossing outline.
   const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
                       p.device()->devType() == QInternal::Image;
-  Surface& s = *surface_;
-  s.coverage.rasterize(path, toTarget, box);
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
   if (direct) {
     const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
@@ -589,6 +629,8 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style)
     if ((extent = patternExtent(pattern))) *extent = ctm.map(*extent);
   }
   draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
+    Surface& s = *surface_;
+    if (fillStyleByCoverage(s.coverage, s.tile, s.styleTile, p, path, toTarget, brush, extent)) return;
     p.setTransform(toTarget);
     if (extent) {
       p.save();
