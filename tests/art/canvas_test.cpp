@@ -256,6 +256,28 @@ TEST_F(CanvasTest, RoundRectScalesRadiiThatDoNotFitAndRefusesBadOnes) {
   EXPECT_EQ(alphaSum(infinite), 0);
 }
 
+TEST_F(CanvasTest, LargeFillsAndSelfCrossingStrokesCoverEachPixelOnce) {
+  // A translucent stroke crossing itself is one shape: its crossings are no darker than its arms.
+  Canvas2D c(600, 400);
+  c.setStrokeStyle("rgba(0,0,255,0.5)");
+  c.setLineWidth(6);
+  c.moveTo(20, 20);
+  c.lineTo(580, 380);
+  c.lineTo(580, 20);
+  c.lineTo(20, 380);
+  c.stroke();
+  const Rgba arm = pixel(c, 100, 71);  // on the first diagonal, away from the crossing
+  EXPECT_EQ(arm[3], 128);
+  EXPECT_EQ(pixel(c, 300, 200), arm);  // where the diagonals cross
+  EXPECT_EQ(pixel(c, 300, 100)[3], 0);
+  EXPECT_EQ(pixel(c, 20, 200)[3], 0);
+
+  // A fill large enough to be shared between threads covers every row alike.
+  c.setFillStyle("rgba(255,0,0,0.5)");
+  c.fillRect(0, 0, 600, 400);
+  for (int y : {0, 199, 200, 201, 399}) EXPECT_TRUE(near(pixel(c, 450, y), {255, 0, 0, 128})) << "row " << y;
+}
+
 TEST_F(CanvasTest, APath2DIsDrawnThroughTheTransformInForceEachTime) {
   Path2D square;
   square.rect(0, 0, 10, 10);
