@@ -576,8 +576,10 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   }
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
   if (direct) {
+    const uchar* bits = layer.constBits();
+    const qsizetype stride = layer.bytesPerLine();
     blendOver(surface_->image, layerRect.topLeft(), layer.size(),
-              [&](int x, int y) { return reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x]; });
+              [&](int x, int y) { return reinterpret_cast<const QRgb*>(bits + y * stride)[x]; });
   } else {
     blitImage(p, layerRect.topLeft(), layer);
   }
