@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "art/canvas.h"
 
@@ -92,6 +94,256 @@ void BM_BlurFilter(benchmark::State& state) {
   benchmark::DoNotOptimize(ctx.image().constBits());
 }
 BENCHMARK(BM_BlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the scenes renderers draw most, on a map-sized surface; each counts drawing operations
+
+constexpr int MAP_W = 2048, MAP_H = 1024;
+
+struct Scene {
+  std::mt19937 rng{7};
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+};
+
+std::vector<std::vector<QPointF>> crossingPolylines(int count) {
+  Scene s;
+  std::vector<std::vector<QPointF>> lines(count);
+  for (auto& l : lines)
+    for (int k = 0; k < 20; ++k) l.emplace_back(s.uniform(0, MAP_W), s.uniform(0, MAP_H));
+  return lines;
+}
+
+std::vector<std::vector<QPointF>> roadPolylines(int count) {
+  Scene s;
+  std::vector<std::vector<QPointF>> roads(count);
+  for (auto& r : roads) {
+    QPointF p(s.uniform(0, MAP_W - 300), s.uniform(100, MAP_H - 100));
+    r.push_back(p);
+    for (int k = 0; k < 60; ++k) r.push_back(p += QPointF(s.uniform(1, 6), s.uniform(-4, 4)));
+  }
+  return roads;
+}
+
+void tracePolyline(Canvas2D& ctx, const std::vector<QPointF>& line) {
+  ctx.beginPath();
+  ctx.moveTo(line[0].x(), line[0].y());
+  for (size_t k = 1; k < line.size(); ++k) ctx.lineTo(line[k].x(), line[k].y());
+}
+
+// Draws `ops` each iteration onto a parchment-filled map surface set up by `setup`.
+template <class Setup, class Op>
+void runScene(benchmark::State& state, int ops, Setup&& setup, Op&& op) {
+  ensureGuiApp();
+  Canvas2D ctx(MAP_W, MAP_H);
+  ctx.setFillStyle("#e8dcc0");
+  ctx.fillRect(0, 0, MAP_W, MAP_H);
+  setup(ctx);
+  for (auto _ : state) {
+    for (int i = 0; i < ops; ++i) op(ctx, i);
+    benchmark::DoNotOptimize(ctx.image().constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * ops);
+}
+
+void noSetup(Canvas2D&) {}
+
+void BM_CrossingStrokes(benchmark::State& state) {
+  const auto lines = crossingPolylines(20);
+  runScene(
+      state, 20,
+      [](Canvas2D& ctx) {
+        ctx.setLineWidth(2.5);
+        ctx.setLineJoin("round");
+      },
+      [&](Canvas2D& ctx, int i) {
+        ctx.setStrokeStyle(Color{static_cast<uint8_t>(i * 37 % 256), 60, 40, 0.6});
+        tracePolyline(ctx, lines[i]);
+        ctx.stroke();
+      });
+}
+BENCHMARK(BM_CrossingStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void roadSetup(Canvas2D& ctx) {
+  ctx.setStrokeStyle("rgba(92,50,34,0.8)");
+  ctx.setLineWidth(3);
+  ctx.setLineJoin("round");
+  ctx.setLineCap("round");
+}
+
+void BM_Roads(benchmark::State& state) {
+  const auto roads = roadPolylines(200);
+  runScene(state, 200, roadSetup, [&](Canvas2D& ctx, int i) {
+    tracePolyline(ctx, roads[i]);
+    ctx.stroke();
+  });
+}
+BENCHMARK(BM_Roads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DashedRoads(benchmark::State& state) {
+  const auto roads = roadPolylines(200);
+  runScene(
+      state, 200,
+      [](Canvas2D& ctx) {
+        roadSetup(ctx);
+        ctx.setLineDash({6, 4});
+      },
+      [&](Canvas2D& ctx, int i) {
+        tracePolyline(ctx, roads[i]);
+        ctx.stroke();
+      });
+}
+BENCHMARK(BM_DashedRoads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Rivers and coasts: long chains of curves across the map.
+void BM_CurvedStrokes(benchmark::State& state) {
+  const auto lines = crossingPolylines(20);
+  runScene(
+      state, 20,
+      [](Canvas2D& ctx) {
+        ctx.setStrokeStyle("rgba(40,90,160,0.7)");
+        ctx.setLineWidth(4);
+      },
+      [&](Canvas2D& ctx, int i) {
+        const auto& l = lines[i];
+        ctx.beginPath();
+        ctx.moveTo(l[0].x(), l[0].y());
+        for (size_t k = 1; k + 1 < l.size(); k += 2) ctx.quadraticCurveTo(l[k].x(), l[k].y(), l[k + 1].x(), l[k + 1].y());
+        ctx.stroke();
+      });
+}
+BENCHMARK(BM_CurvedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::vector<std::array<double, 3>> scatterDiscs(int count) {
+  Scene s;
+  std::vector<std::array<double, 3>> discs(count);
+  for (auto& d : discs) d = {s.uniform(0, MAP_W), s.uniform(0, MAP_H), s.uniform(3, 30)};
+  return discs;
+}
+
+void traceDisc(Canvas2D& ctx, const std::array<double, 3>& d) {
+  ctx.beginPath();
+  ctx.arc(d[0], d[1], d[2], 0, 2 * M_PI);
+}
+
+void BM_Discs(benchmark::State& state) {
+  const auto discs = scatterDiscs(2000);
+  runScene(state, 2000, noSetup, [&](Canvas2D& ctx, int i) {
+    ctx.setFillStyle(Color{40, static_cast<uint8_t>(i % 256), 60, 0.5});
+    traceDisc(ctx, discs[i]);
+    ctx.fill();
+  });
+}
+BENCHMARK(BM_Discs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Discs in the fill style `setup` gives.
+template <class Setup>
+void runStyledDiscs(benchmark::State& state, Setup&& setup) {
+  const auto discs = scatterDiscs(1000);
+  runScene(state, 1000, setup, [&](Canvas2D& ctx, int i) {
+    traceDisc(ctx, discs[i]);
+    ctx.fill();
+  });
+}
+
+// Discs inside a clip, and discs painted with a gradient or a pattern: the fills that Qt composites.
+void BM_ClippedDiscs(benchmark::State& state) {
+  runStyledDiscs(state, [](Canvas2D& ctx) {
+    ctx.beginPath();
+    ctx.ellipse(MAP_W / 2.0, MAP_H / 2.0, 900, 450, 0.2, 0, 2 * M_PI);
+    ctx.clip();
+    ctx.setFillStyle("rgba(40,120,60,0.5)");
+  });
+}
+BENCHMARK(BM_ClippedDiscs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GradientDiscs(benchmark::State& state) {
+  runStyledDiscs(state, [](Canvas2D& ctx) {
+    auto g = ctx.createLinearGradient(0, 0, MAP_W, MAP_H);
+    g->addColorStop(0, "rgba(200,40,40,0.6)");
+    g->addColorStop(1, "rgba(40,40,200,0.6)");
+    ctx.setFillStyle(g);
+  });
+}
+BENCHMARK(BM_GradientDiscs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PatternDiscs(benchmark::State& state) {
+  runStyledDiscs(state, [](Canvas2D& ctx) {
+    Canvas2D tile(8, 8);
+    tile.setFillStyle("#6a8a4a");
+    tile.fillRect(0, 0, 4, 4);
+    tile.fillRect(4, 4, 4, 4);
+    ctx.setFillStyle(ctx.createPattern(tile, "repeat"));
+  });
+}
+BENCHMARK(BM_PatternDiscs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::vector<std::array<double, 2>> labelPlaces(int count) {
+  Scene s;
+  std::vector<std::array<double, 2>> places(count);
+  for (auto& p : places) p = {s.uniform(0, MAP_W), s.uniform(0, MAP_H)};
+  return places;
+}
+
+// Every label different, as place names are.
+void BM_Labels(benchmark::State& state) {
+  const auto places = labelPlaces(1000);
+  runScene(
+      state, 1000,
+      [](Canvas2D& ctx) {
+        ctx.setFont("italic 18px serif");
+        ctx.setFillStyle("#3b2a1a");
+      },
+      [&](Canvas2D& ctx, int i) { ctx.fillText("Harrow " + std::to_string(i), places[i][0], places[i][1]); });
+}
+BENCHMARK(BM_Labels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A light halo stroked under each label, then the label.
+void BM_HaloLabels(benchmark::State& state) {
+  const auto places = labelPlaces(500);
+  runScene(
+      state, 500,
+      [](Canvas2D& ctx) {
+        ctx.setFont("600 16px sans-serif");
+        ctx.setStrokeStyle("rgba(255,250,235,0.8)");
+        ctx.setLineWidth(3);
+        ctx.setLineJoin("round");
+        ctx.setFillStyle("#3b2a1a");
+      },
+      [&](Canvas2D& ctx, int i) {
+        const std::string name = "Port " + std::to_string(i % 50);
+        ctx.strokeText(name, places[i][0], places[i][1]);
+        ctx.fillText(name, places[i][0], places[i][1]);
+      });
+}
+BENCHMARK(BM_HaloLabels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ShadowedRects(benchmark::State& state) {
+  const auto places = labelPlaces(300);
+  runScene(
+      state, 300,
+      [](Canvas2D& ctx) {
+        ctx.setShadowColor("rgba(0,0,0,0.5)");
+        ctx.setShadowBlur(8);
+        ctx.setShadowOffsetX(4);
+        ctx.setShadowOffsetY(4);
+        ctx.setFillStyle("#8a6a4a");
+      },
+      [&](Canvas2D& ctx, int i) { ctx.fillRect(places[i][0], places[i][1], 40, 30); });
+}
+BENCHMARK(BM_ShadowedRects)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BlurredRects(benchmark::State& state) {
+  Scene s;
+  std::vector<std::array<double, 2>> places(10);
+  for (auto& p : places) p = {s.uniform(0, MAP_W - 400), s.uniform(0, MAP_H - 300)};
+  runScene(
+      state, 10,
+      [](Canvas2D& ctx) {
+        ctx.setFilter("blur(4px)");
+        ctx.setFillStyle("rgba(255,255,255,0.3)");
+      },
+      [&](Canvas2D& ctx, int i) { ctx.fillRect(places[i][0], places[i][1], 400, 300); });
+}
+BENCHMARK(BM_BlurredRects)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tolva::art

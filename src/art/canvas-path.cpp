@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <array>
 
 namespace tolva::art {
 namespace {
@@ -109,6 +111,50 @@ void CanvasPath::rect(double x, double y, double w, double h, const QTransform& 
   path_.lineTo(t.map(QPointF(x + w, y + h)));
   path_.lineTo(t.map(QPointF(x, y + h)));
   path_.closeSubpath();
+}
+
+namespace {
+
+// Radii for the corners at (x, y), (x + w, y), (x + w, y + h) and (x, y + h), from the one to four
+// given, scaled down where two corners of a side need more than its length; none when invalid.
+std::optional<std::array<double, 4>> cornerRadii(double w, double h, const std::vector<double>& radii) {
+  if (radii.empty() || radii.size() > 4) return std::nullopt;
+  for (double r : radii)
+    if (!(r >= 0 && std::isfinite(r))) return std::nullopt;
+  constexpr std::array<std::array<size_t, 4>, 4> PICK{{{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}}};
+  const auto& pick = PICK[radii.size() - 1];
+  std::array<double, 4> r{radii[pick[0]], radii[pick[1]], radii[pick[2]], radii[pick[3]]};
+  const double aw = std::abs(w), ah = std::abs(h);
+  double scale = 1;
+  for (int i = 0; i < 4; ++i) {
+    const double need = r[i] + r[(i + 1) % 4];
+    if (need > 0) scale = std::min(scale, (i % 2 ? ah : aw) / need);
+  }
+  for (double& v : r) v *= scale;
+  return r;
+}
+
+}  // namespace
+
+void CanvasPath::roundRect(double x, double y, double w, double h, const std::vector<double>& radii,
+                           const QTransform& t) {
+  const auto r = cornerRadii(w, h, radii);
+  if (!r) return;
+  const auto [tl, tr, br, bl] = *r;
+  const double sx = w < 0 ? -1 : 1, sy = h < 0 ? -1 : 1;
+  // The quarter circle from a to b around the corner c, as one cubic (the arcs' own constant).
+  const double k = 4.0 / 3 * std::tan(TAU / 16);
+  const auto corner = [&](QPointF a, QPointF c, QPointF b) {
+    lineTo(a, t);
+    if (a != c) bezierCurveTo(a + k * (c - a), b + k * (c - b), b, t);
+  };
+  moveTo({x + sx * tl, y}, t);
+  corner({x + w - sx * tr, y}, {x + w, y}, {x + w, y + sy * tr});
+  corner({x + w, y + h - sy * br}, {x + w, y + h}, {x + w - sx * br, y + h});
+  corner({x + sx * bl, y + h}, {x, y + h}, {x, y + h - sy * bl});
+  corner({x, y + sy * tl}, {x, y}, {x + sx * tl, y});
+  closePath();
+  moveTo({x, y}, t);
 }
 
 void CanvasPath::closePath() {

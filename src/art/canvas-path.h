@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QTransform>
+#include <vector>
 
 namespace tolva::art {
 
@@ -20,6 +21,11 @@ class CanvasPath {
   void ellipse(QPointF c, double rx, double ry, double rotation, double start, double end, bool anticlockwise,
                const QTransform& t);
   void rect(double x, double y, double w, double h, const QTransform& t);
+  // Radii as PathCommands::roundRect takes them; for a negative width or height they stay on
+  // the corners they name in the rectangle's own frame, as Chromium draws them.
+  void roundRect(double x, double y, double w, double h, const std::vector<double>& radii, const QTransform& t);
+  // Appends another path's subpaths (device pixels).
+  void addPath(const QPainterPath& path) { path_.addPath(path); }
   void closePath();
 
   // The path in device pixels, filled by `rule`.

@@ -3,9 +3,15 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 #include <QStringList>
+#include <QTextLayout>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tolva::art {
 namespace {
@@ -15,6 +21,8 @@ namespace {
 constexpr int REFERENCE_PX = 128;
 // Resolved fonts kept per thread before the cache starts afresh.
 constexpr size_t FONT_CACHE_LIMIT = 512;
+// Laid-out lines kept per font before its cache of lines starts afresh.
+constexpr qsizetype RUN_CACHE_LIMIT = 2048;
 
 struct GenericFamily {
   std::string_view name;
@@ -82,6 +90,50 @@ QString canvasText(const QString& text) {
 
 }  // namespace
 
+struct TextCache {
+  QHash<QString, TextRun> runs;
+  // Outlines at the reference size by glyph, for each face the lines were shaped with (the font
+  // and its fallbacks).
+  std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> outlines;
+
+  QHash<quint32, QPainterPath>& outlinesOf(const QRawFont& face) {
+    for (auto& [f, glyphs] : outlines)
+      if (f == face) return glyphs;
+    return outlines.emplace_back(face, QHash<quint32, QPainterPath>{}).second;
+  }
+};
+
+namespace {
+
+// The glyph outlines of one line at the reference size, baseline at y = 0, shaped as
+// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning).
+QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& line) {
+  QTextLayout layout(line, font);
+  QTextOption option = layout.textOption();
+  option.setUseDesignMetrics(true);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine textLine = layout.createLine();
+  layout.endLayout();
+  QPainterPath out;
+  if (!textLine.isValid()) return out;
+  const double baseline = textLine.ascent();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont face = run.rawFont();
+    auto& glyphs = cache.outlinesOf(face);
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      auto it = glyphs.find(indexes[i]);
+      if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
+      if (!it->isEmpty()) out.addPath(it->translated(positions[i].x(), positions[i].y() - baseline));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request) {
   auto& fonts = cache().fonts;
   const std::string key = cacheKey(request);
@@ -101,6 +153,7 @@ std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request) {
   const QFontMetricsF m(f);
   r->ascent = m.ascent() * r->scale;
   r->descent = m.descent() * r->scale;
+  r->cache = std::make_shared<TextCache>();
   return fonts[key] = r;
 }
 
@@ -108,11 +161,13 @@ void resetFontCache() { cache() = FontCache{}; }
 
 TextRun layoutText(const ResolvedFont& font, const QString& text) {
   const QString line = canvasText(text);
+  TextCache& cache = *font.cache;
+  if (auto it = cache.runs.constFind(line); it != cache.runs.constEnd()) return *it;
   TextRun run;
-  QPainterPath glyphs;
-  glyphs.addText(QPointF(0, 0), font.font, line);
-  run.outline = QTransform::fromScale(font.scale, font.scale).map(glyphs);
+  run.outline = QTransform::fromScale(font.scale, font.scale).map(lineOutline(cache, font.font, line));
   run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
+  if (cache.runs.size() >= RUN_CACHE_LIMIT) cache.runs.clear();
+  cache.runs.insert(line, run);
   return run;
 }
 

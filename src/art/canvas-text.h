@@ -10,12 +10,17 @@
 
 namespace tolva::art {
 
+struct TextCache;
+
 // A font ready for drawing: the first family of the list that exists on this machine, with the
 // rest of the list (and the generic families, mapped to installed faces) as glyph fallbacks.
 struct ResolvedFont {
   QFont font;        // at the reference size below, unhinted, so outlines scale linearly
   double scale = 1;  // CSS size / reference size
   double ascent = 0, descent = 0;  // the font's ascent and descent at the CSS size
+  // Glyph outlines and laid-out lines already made with this font: labels are drawn again and
+  // again, and a glyph's outline is read from its face once.
+  std::shared_ptr<TextCache> cache;
 };
 
 std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request);

@@ -12,14 +12,13 @@
 #include "art/gaussian-blur.h"
 #include "art/mipmaps.h"
 #include "art/pixel-format.h"
+#include "art/span-fill.h"
 
 namespace tolva::art {
 namespace {
 
-// Threads for blurs and filters.
+// Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
-// Solid fills up to this many pixels in their bounding box are rasterized by CoverageMask.
-constexpr int COVERAGE_MAX_PIXELS = 256 * 256;
 // Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
 constexpr double PATTERN_BAND = 1e6;
 
@@ -83,23 +82,10 @@ std::string_view nameOf(E value, const std::array<std::string_view, N>& names) {
   return names[static_cast<size_t>(value)];
 }
 
-bool finite(std::initializer_list<double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
 std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
   if (rule == "nonzero") return Qt::WindingFill;
   if (rule == "evenodd") return Qt::OddEvenFill;
   return std::nullopt;
-}
-
-// Every channel of p times k / 255, rounded; two channels per multiplication.
-inline QRgb scalePixel(QRgb p, uint32_t k) {
-  uint32_t rb = (p & 0xff00ff) * k + 0x800080;
-  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
-  uint32_t ag = ((p >> 8) & 0xff00ff) * k + 0x800080;
-  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
-  return ag | rb;
 }
 
 // Multiplies every channel of a premultiplied image by k.
@@ -115,9 +101,8 @@ void scaleAlpha(QImage& image, double k) {
   }
 }
 
-// The shadow's pixels: the blurred alpha plane in the shadow colour, times the global alpha.
-QImage colorize(const AlphaPlane& plane, Color color, double globalAlpha) {
-  QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
+// The shadow's pixel for each value of its blurred alpha: the shadow colour times the global alpha.
+std::array<QRgb, 256> shadowPalette(Color color, double globalAlpha) {
   const double k = color.a * globalAlpha;
   std::array<QRgb, 256> lut;
   for (int s = 0; s < 256; ++s) {
@@ -125,10 +110,15 @@ QImage colorize(const AlphaPlane& plane, Color color, double globalAlpha) {
     const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
     lut[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
   }
+  return lut;
+}
+
+QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
+  QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < plane.height; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     const uint8_t* in = plane.data.data() + static_cast<size_t>(y) * plane.width;
-    for (int x = 0; x < plane.width; ++x) row[x] = lut[in[x]];
+    for (int x = 0; x < plane.width; ++x) row[x] = palette[in[x]];
   }
   return out;
 }
@@ -159,6 +149,46 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
+// Rasterizes the path's coverage over the part of p's device it may cover, and returns that part.
+QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget) {
+  const QRect target(0, 0, p.device()->width(), p.device()->height());
+  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
+  if (!box.isEmpty()) coverage.rasterize(path, toTarget, box);
+  return box;
+}
+
+// Fills a path with a gradient or pattern through the coverage mask, painted inside `extent` (device
+// pixels) when there is one; false when Qt must draw it. `tile` and `styleTile` are scratch.
+bool fillStyleByCoverage(CoverageMask& coverage, std::vector<QRgb>& tile, QImage& styleTile, QPainter& p,
+                         const QPainterPath& path, const QTransform& toTarget, const QBrush& brush,
+                         const std::optional<QPainterPath>& extent) {
+  if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
+  const QRect box = rasterizeCoverage(coverage, p, path, toTarget);
+  if (box.isEmpty()) return true;
+  const QImage mask = solidTile(coverage, path.fillRule(), 0xffffffff, tile);
+  QImage& styled = styleTile;
+  if (styled.size() != box.size()) styled = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+  styled.fill(Qt::transparent);
+  {
+    // The style over the whole box, then cut to the shape by its coverage, as Qt scales the
+    // style by coverage when it fills a path.
+    QPainter tp(&styled);
+    tp.setRenderHint(QPainter::Antialiasing);
+    const QTransform toTile = toTarget * QTransform::fromTranslate(-box.x(), -box.y());
+    if (extent) tp.setClipPath(toTile.map(*extent));
+    QBrush placed = brush;
+    placed.setTransform(brush.transform() * toTile);
+    tp.setCompositionMode(QPainter::CompositionMode_Source);
+    tp.fillRect(styled.rect(), placed);
+    tp.setClipping(false);
+    tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    tp.drawImage(0, 0, mask);
+  }
+  p.setTransform(QTransform());
+  blitImage(p, box.topLeft(), styled);
+  return true;
+}
+
 // Qt clips to a path of four straight edges as to whole pixels; the canvas antialiases every
 // clip edge. A midpoint on the closing edge keeps the shape and makes Qt take the general path.
 QPainterPath antialiasedClip(const QPainterPath& path) {
@@ -186,9 +216,11 @@ struct Canvas2D::Surface {
   // The clip last set on the painter, so an unchanged clip is not set again. Held, not just
   // pointed at: a freed node's address is soon reused by the next clip, which would then look unchanged.
   std::shared_ptr<const ClipNode> appliedClip;
-  // Scratch of small solid fills.
+  // Scratch of fills.
   CoverageMask coverage;
   std::vector<QRgb> tile;
+  // The gradient or pattern of a fill, over its box.
+  QImage styleTile;
   // The last layer, reused while layers keep their size (large fresh images cost page faults).
   QImage layer;
   // Reduced copies of images drawn small with smoothing quality medium or high.
@@ -317,7 +349,7 @@ void Canvas2D::restore() {
 }
 
 void Canvas2D::setTransform(double a, double b, double c, double d, double e, double f) {
-  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f);
+  if (allFinite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f);
 }
 
 void Canvas2D::setTransform(const QTransform& t) {
@@ -326,11 +358,11 @@ void Canvas2D::setTransform(const QTransform& t) {
 QTransform Canvas2D::getTransform() const { return state_->transform; }
 
 void Canvas2D::transform(double a, double b, double c, double d, double e, double f) {
-  if (finite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f) * state_->transform;
+  if (allFinite({a, b, c, d, e, f})) state_->transform = QTransform(a, b, c, d, e, f) * state_->transform;
 }
 
 void Canvas2D::translate(double x, double y) {
-  if (finite({x, y})) state_->transform = QTransform::fromTranslate(x, y) * state_->transform;
+  if (allFinite({x, y})) state_->transform = QTransform::fromTranslate(x, y) * state_->transform;
 }
 
 void Canvas2D::rotate(double angle) {
@@ -340,7 +372,7 @@ void Canvas2D::rotate(double angle) {
 }
 
 void Canvas2D::scale(double x, double y) {
-  if (finite({x, y})) state_->transform = QTransform::fromScale(x, y) * state_->transform;
+  if (allFinite({x, y})) state_->transform = QTransform::fromScale(x, y) * state_->transform;
 }
 
 void Canvas2D::resetTransform() { state_->transform = QTransform(); }
@@ -406,6 +438,7 @@ void Canvas2D::setLineDashOffset(double offset) {
 double Canvas2D::lineDashOffset() const { return state_->lineDashOffset; }
 
 void Canvas2D::setFont(std::string_view font) {
+  if (font == state_->font) return;  // labels set the same font before each one
   if (auto parsed = parseCssFont(font)) {
     state_->fontRequest = std::move(*parsed);
     state_->font = std::string(font);
@@ -459,43 +492,7 @@ std::string_view Canvas2D::imageSmoothingQuality() const {
 
 void Canvas2D::beginPath() { path_.clear(); }
 
-void Canvas2D::moveTo(double x, double y) {
-  if (finite({x, y})) path_.moveTo({x, y}, state_->transform);
-}
-
-void Canvas2D::lineTo(double x, double y) {
-  if (finite({x, y})) path_.lineTo({x, y}, state_->transform);
-}
-
-void Canvas2D::closePath() { path_.closePath(); }
-
-void Canvas2D::rect(double x, double y, double w, double h) {
-  if (finite({x, y, w, h})) path_.rect(x, y, w, h, state_->transform);
-}
-
-void Canvas2D::arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise) {
-  if (finite({x, y, radius, startAngle, endAngle}))
-    path_.arc({x, y}, radius, startAngle, endAngle, anticlockwise, state_->transform);
-}
-
-void Canvas2D::arcTo(double x1, double y1, double x2, double y2, double radius) {
-  if (finite({x1, y1, x2, y2, radius})) path_.arcTo({x1, y1}, {x2, y2}, radius, state_->transform);
-}
-
-void Canvas2D::ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
-                       double endAngle, bool anticlockwise) {
-  if (finite({x, y, radiusX, radiusY, rotation, startAngle, endAngle}))
-    path_.ellipse({x, y}, radiusX, radiusY, rotation, startAngle, endAngle, anticlockwise, state_->transform);
-}
-
-void Canvas2D::quadraticCurveTo(double cpx, double cpy, double x, double y) {
-  if (finite({cpx, cpy, x, y})) path_.quadraticCurveTo({cpx, cpy}, {x, y}, state_->transform);
-}
-
-void Canvas2D::bezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y) {
-  if (finite({cp1x, cp1y, cp2x, cp2y, x, y}))
-    path_.bezierCurveTo({cp1x, cp1y}, {cp2x, cp2y}, {x, y}, state_->transform);
-}
+QTransform Canvas2D::commandTransform() const { return state_->transform; }
 
 // --- drawing
 
@@ -555,42 +552,58 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   p.setTransform(QTransform());
   p.setCompositionMode(s.composite->mode);
   p.setOpacity(1);
+  // Source-over without a clip is blended here, as Qt would blend it, with no picture of the
+  // shadow made first.
+  const bool direct = s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping();
   if (shadow) {
     const AlphaPlane plane = castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS);
-    QImage cast = colorize(plane, s.shadowColor, s.globalAlpha);
+    const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
     QPoint at = layerRect.topLeft() + plane.origin;
-    if (s.composite->unbounded) {
-      QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
-      whole.fill(Qt::transparent);
-      QPainter(&whole).drawImage(at, cast);
-      cast = std::move(whole);
-      at = QPoint(0, 0);
+    if (direct) {
+      blendOver(surface_->image, at, QSize(plane.width, plane.height),
+                [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
+    } else {
+      QImage cast = colorize(plane, palette);
+      if (s.composite->unbounded) {
+        QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        QPainter(&whole).drawImage(at, cast);
+        cast = std::move(whole);
+        at = QPoint(0, 0);
+      }
+      blitImage(p, at, cast);
     }
-    blitImage(p, at, cast);
   }
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
-  blitImage(p, layerRect.topLeft(), layer);
+  if (direct) {
+    const uchar* bits = layer.constBits();
+    const qsizetype stride = layer.bytesPerLine();
+    blendOver(surface_->image, layerRect.topLeft(), layer.size(),
+              [&](int x, int y) { return reinterpret_cast<const QRgb*>(bits + y * stride)[x]; });
+  } else {
+    blitImage(p, layerRect.topLeft(), layer);
+  }
   surface_->layer = std::move(layer);
 }
 
 bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
-  const QRect target(0, 0, p.device()->width(), p.device()->height());
-  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
-  if (box.isEmpty()) return true;
-  if (box.width() * box.height() > COVERAGE_MAX_PIXELS) return false;
   Surface& s = *surface_;
-  s.coverage.rasterize(path, toTarget, box, path.fillRule());
+  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
+  if (box.isEmpty()) return true;
+  // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
+  // box but still far less than Qt's rasterization of a long self-crossing outline.
+  const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
+                      p.device()->devType() == QInternal::Image;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
-  s.tile.resize(static_cast<size_t>(box.width()) * box.height());
-  QRgb* out = s.tile.data();
-  for (int y = 0; y < box.height(); ++y) {
-    const uint8_t* cover = s.coverage.row(y);
-    for (int x = 0; x < box.width(); ++x) *out++ = scalePixel(premultiplied, cover[x]);
+  if (direct) {
+    const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
+    blendSolid(s.coverage, path.fillRule(), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
+               FILTER_THREADS);
+    return true;
   }
-  const QImage tile(reinterpret_cast<const uchar*>(s.tile.data()), box.width(), box.height(), box.width() * 4,
-                    QImage::Format_ARGB32_Premultiplied);
+  const QImage tile = solidTile(s.coverage, path.fillRule(), premultiplied, s.tile);
   p.setTransform(QTransform());
   blitImage(p, box.topLeft(), tile);
   return true;
@@ -618,6 +631,8 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style)
     if ((extent = patternExtent(pattern))) *extent = ctm.map(*extent);
   }
   draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
+    Surface& s = *surface_;
+    if (fillStyleByCoverage(s.coverage, s.tile, s.styleTile, p, path, toTarget, brush, extent)) return;
     p.setTransform(toTarget);
     if (extent) {
       p.save();
@@ -658,36 +673,55 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   return outline;
 }
 
+QPainterPath Canvas2D::devicePath(const Path2D& path, Qt::FillRule rule) const {
+  return state_->transform.map(path.outline(rule));
+}
+
+void Canvas2D::clipTo(const QPainterPath& device) {
+  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(device), state_->clip});
+}
+
+bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) const {
+  return allFinite({x, y}) && strokeOutline(device).contains(QPointF(x, y));
+}
+
 void Canvas2D::fill(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
 }
-
 void Canvas2D::stroke() { fillDevicePath(strokeOutline(path_.device()), state_->stroke); }
-
 void Canvas2D::clip(std::string_view fillRule) {
-  const auto rule = fillRuleOf(fillRule);
-  if (!rule) return;
-  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(path_.device(*rule)), state_->clip});
+  if (const auto rule = fillRuleOf(fillRule)) clipTo(path_.device(*rule));
 }
-
 bool Canvas2D::isPointInPath(double x, double y, std::string_view fillRule) const {
   const auto rule = fillRuleOf(fillRule);
-  return rule && finite({x, y}) && path_.device(*rule).contains(QPointF(x, y));
+  return rule && allFinite({x, y}) && path_.device(*rule).contains(QPointF(x, y));
 }
+bool Canvas2D::isPointInStroke(double x, double y) const { return strokeContains(path_.device(), x, y); }
 
-bool Canvas2D::isPointInStroke(double x, double y) const {
-  return finite({x, y}) && strokeOutline(path_.device()).contains(QPointF(x, y));
+void Canvas2D::fill(const Path2D& path, std::string_view fillRule) {
+  if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(devicePath(path, *rule), state_->fill);
+}
+void Canvas2D::stroke(const Path2D& path) { fillDevicePath(strokeOutline(devicePath(path)), state_->stroke); }
+void Canvas2D::clip(const Path2D& path, std::string_view fillRule) {
+  if (const auto rule = fillRuleOf(fillRule)) clipTo(devicePath(path, *rule));
+}
+bool Canvas2D::isPointInPath(const Path2D& path, double x, double y, std::string_view fillRule) const {
+  const auto rule = fillRuleOf(fillRule);
+  return rule && allFinite({x, y}) && devicePath(path, *rule).contains(QPointF(x, y));
+}
+bool Canvas2D::isPointInStroke(const Path2D& path, double x, double y) const {
+  return strokeContains(devicePath(path), x, y);
 }
 
 void Canvas2D::fillRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || w == 0 || h == 0) return;
+  if (!allFinite({x, y, w, h}) || w == 0 || h == 0) return;
   CanvasPath r;
   r.rect(x, y, w, h, state_->transform);
   fillDevicePath(r.device(), state_->fill);
 }
 
 void Canvas2D::strokeRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || (w == 0 && h == 0)) return;
+  if (!allFinite({x, y, w, h}) || (w == 0 && h == 0)) return;
   CanvasPath r;
   if (w == 0 || h == 0) {
     r.moveTo({x, y}, state_->transform);
@@ -699,7 +733,7 @@ void Canvas2D::strokeRect(double x, double y, double w, double h) {
 }
 
 void Canvas2D::clearRect(double x, double y, double w, double h) {
-  if (!finite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
+  if (!allFinite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
   CanvasPath r;
   r.rect(x, y, w, h, state_->transform);
   QPainter& p = painter();
@@ -746,7 +780,7 @@ double alignShift(Align a, double width) {
 }  // namespace
 
 void Canvas2D::drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked) {
-  if (!finite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
+  if (!allFinite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
   const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -831,7 +865,7 @@ void Canvas2D::drawImage(const QImage& image, double dx, double dy, double dw, d
 
 void Canvas2D::drawImage(const QImage& image, double sx, double sy, double sw, double sh, double dx, double dy,
                          double dw, double dh) {
-  if (finite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
+  if (allFinite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
 }
 
 void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy) { drawImage(image.image(), dx, dy); }

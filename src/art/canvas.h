@@ -20,6 +20,8 @@
 #include "art/canvas-path.h"
 #include "art/canvas-style.h"
 #include "art/css-color.h"
+#include "art/path-commands.h"
+#include "art/path2d.h"
 
 namespace tolva::art {
 
@@ -39,7 +41,7 @@ struct TextMetrics {
   double emHeightAscent = 0, emHeightDescent = 0;
 };
 
-class Canvas2D {
+class Canvas2D : public PathCommands<Canvas2D> {
  public:
   // A transparent black surface; a size of 0 draws nothing.
   explicit Canvas2D(int width = 0, int height = 0);
@@ -133,18 +135,8 @@ class Canvas2D {
   void setImageSmoothingQuality(std::string_view quality);  // "low", "medium", "high"
   std::string_view imageSmoothingQuality() const;
 
-  // --- paths
+  // --- paths (moveTo, lineTo, arc and the other path commands come from PathCommands)
   void beginPath();
-  void moveTo(double x, double y);
-  void lineTo(double x, double y);
-  void closePath();
-  void rect(double x, double y, double w, double h);
-  void arc(double x, double y, double radius, double startAngle, double endAngle, bool anticlockwise = false);
-  void arcTo(double x1, double y1, double x2, double y2, double radius);
-  void ellipse(double x, double y, double radiusX, double radiusY, double rotation, double startAngle,
-               double endAngle, bool anticlockwise = false);
-  void quadraticCurveTo(double cpx, double cpy, double x, double y);
-  void bezierCurveTo(double cp1x, double cp1y, double cp2x, double cp2y, double x, double y);
 
   // fillRule is "nonzero" or "evenodd".
   void fill(std::string_view fillRule = "nonzero");
@@ -153,6 +145,12 @@ class Canvas2D {
   // (x, y) in canvas pixels, untransformed.
   bool isPointInPath(double x, double y, std::string_view fillRule = "nonzero") const;
   bool isPointInStroke(double x, double y) const;
+  // The same with a recorded path, through the transform in force; the current path is untouched.
+  void fill(const Path2D& path, std::string_view fillRule = "nonzero");
+  void stroke(const Path2D& path);
+  void clip(const Path2D& path, std::string_view fillRule = "nonzero");
+  bool isPointInPath(const Path2D& path, double x, double y, std::string_view fillRule = "nonzero") const;
+  bool isPointInStroke(const Path2D& path, double x, double y) const;
 
   void fillRect(double x, double y, double w, double h);
   void strokeRect(double x, double y, double w, double h);
@@ -184,6 +182,10 @@ class Canvas2D {
   std::shared_ptr<CanvasPattern> createPattern(const QImage& image, std::string_view repetition) const;
 
  private:
+  friend class PathCommands<Canvas2D>;
+  CanvasPath& commandPath() { return path_; }
+  QTransform commandTransform() const;
+
   struct Surface;
   struct ClipNode;
   struct State;
@@ -196,9 +198,12 @@ class Canvas2D {
   bool castsShadow() const;  // as the canvas decides when shadows are drawn
   bool needsLayer() const;
   void fillDevicePath(const QPainterPath& path, const PaintStyle& style);
-  // Fills a small shape in a solid colour through CoverageMask; false when it is not small.
+  // Fills a shape in a solid colour through CoverageMask; false when Qt must draw it.
   bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
+  QPainterPath devicePath(const Path2D& path, Qt::FillRule rule = Qt::WindingFill) const;
+  void clipTo(const QPainterPath& device);
+  bool strokeContains(const QPainterPath& device, double x, double y) const;
   const ResolvedFont& resolvedFont() const;
   void drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked);
   void drawQImage(const QImage& image, QRectF src, QRectF dst);

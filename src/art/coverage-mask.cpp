@@ -27,6 +27,7 @@ void CoverageMask::addLine(QPointF a, QPointF b) {
   const int w = box_.width(), h = box_.height();
   float x0 = static_cast<float>(a.x()), y0 = static_cast<float>(a.y());
   float x1 = static_cast<float>(b.x()), y1 = static_cast<float>(b.y());
+  area_ += (a.x() * b.y() - b.x() * a.y()) / 2;
   if (y0 == y1) return;
   const float dir = y0 < y1 ? 1.f : -1.f;
   if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
@@ -45,6 +46,7 @@ void CoverageMask::addLine(QPointF a, QPointF b) {
     float* row = acc_.data() + static_cast<size_t>(y) * stride_;
     const int i0 = static_cast<int>(left);  // left >= 0, so truncation floors
     const int i1 = ceilInt(right);
+    touch(y, i0, i1);
     if (i1 <= i0 + 1) {
       // Within one pixel: the part of the row right of the segment's mid x.
       const float mid = 0.5f * (xa + xb) - static_cast<float>(i0);
@@ -73,7 +75,7 @@ void CoverageMask::addLine(QPointF a, QPointF b) {
 
 void CoverageMask::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   const QPointF dd1 = p0 - 2 * p1 + p2, dd2 = p1 - 2 * p2 + p3;
-  const double dd = std::max(std::hypot(dd1.x(), dd1.y()), std::hypot(dd2.x(), dd2.y()));
+  const double dd = std::sqrt(std::max(QPointF::dotProduct(dd1, dd1), QPointF::dotProduct(dd2, dd2)));
   const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / FLATNESS))), 1, 500);
   QPointF prev = p0;
   for (int i = 1; i <= n; ++i) {
@@ -84,11 +86,23 @@ void CoverageMask::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   }
 }
 
-void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarget, const QRect& box,
-                             Qt::FillRule rule) {
+void CoverageMask::touch(int y, int x0, int x1) {
+  uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
+  const int b1 = std::min(x1 + 1, stride_ - 1) >> BLOCK_SHIFT;
+  for (int b = x0 >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
+  work_ += (b1 - (x0 >> BLOCK_SHIFT) + 1) * BLOCK;
+}
+
+void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarget, const QRect& box) {
   box_ = box;
   stride_ = box.width() + 2;
-  acc_.assign(static_cast<size_t>(stride_) * box.height(), 0.f);
+  wordsPerRow_ = ((stride_ + BLOCK - 1) / BLOCK + 63) / 64;
+  const size_t cells = static_cast<size_t>(stride_) * box.height();
+  if (acc_.size() < cells) acc_.resize(cells, 0.f);
+  const size_t words = static_cast<size_t>(wordsPerRow_) * box.height();
+  if (touched_.size() < words) touched_.resize(words, 0);
+  work_ = 0;
+  area_ = 0;
   const QTransform t = toTarget * QTransform::fromTranslate(-box.x(), -box.y());
   QPointF start, last;
   const int n = path.elementCount();
@@ -110,25 +124,7 @@ void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarge
     }
   }
   if (n > 0) addLine(last, start);
-
-  const int w = box.width();
-  mask_.resize(static_cast<size_t>(w) * box.height());
-  for (int y = 0; y < box.height(); ++y) {
-    const float* a = acc_.data() + static_cast<size_t>(y) * stride_;
-    uint8_t* m = mask_.data() + static_cast<size_t>(y) * w;
-    float sum = 0;
-    for (int x = 0; x < w; ++x) {
-      sum += a[x];
-      float c = std::abs(sum);
-      if (rule == Qt::OddEvenFill) {
-        c = std::fmod(c, 2.f);
-        if (c > 1) c = 2 - c;
-      } else {
-        c = std::min(c, 1.f);
-      }
-      m[x] = static_cast<uint8_t>(c * 255 + 0.5f);
-    }
-  }
+  work_ += static_cast<long long>(std::min(std::abs(area_), double(box.width()) * box.height()));
 }
 
 }  // namespace tolva::art

@@ -61,14 +61,21 @@ void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& 
   const int padX = ox - kx.origin;  // input column of the padded row's first sample
   const int padW = ow + tx - 1;
   forRowBands(r1 - r0, threads, static_cast<long long>(rowLen) * (r1 - r0) / ch, [&](int b, int e) {
-    std::vector<float> pad(static_cast<size_t>(padW) * ch);
+    std::vector<float> pad(static_cast<size_t>(padW) * ch), previous(pad.size());
     std::vector<const float*> taps(tx);
-    for (int j = 0; j < tx; ++j) taps[j] = pad.data() + static_cast<size_t>(j) * ch;
     const int x0 = std::max(0, padX), x1 = std::min(inW, padX + padW);
     for (int r = b; r < e; ++r) {
       std::fill(pad.begin(), pad.end(), 0.f);
       if (x1 > x0) load(r0 + r, x0, x1 - x0, pad.data() + static_cast<size_t>(x0 - padX) * ch);
-      weightedSum(taps.data(), kx.weights.data(), tx, static_cast<int>(rowLen), midRows + rowLen * r);
+      float* mid = midRows + rowLen * r;
+      // A row like the one above (the inside of a shape) blurs the same.
+      if (r > b && pad == previous) {
+        std::copy(mid - rowLen, mid, mid);
+      } else {
+        for (int j = 0; j < tx; ++j) taps[j] = pad.data() + static_cast<size_t>(j) * ch;
+        weightedSum(taps.data(), kx.weights.data(), tx, static_cast<int>(rowLen), mid);
+      }
+      pad.swap(previous);
     }
   });
   forRowBands(oh, threads, static_cast<long long>(rowLen) * oh / ch, [&](int b, int e) {

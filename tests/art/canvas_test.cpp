@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "canvas-testing.h"
@@ -6,6 +7,7 @@
 namespace tolva::art {
 namespace {
 
+using testing::alphaSum;
 using testing::CanvasTest;
 using testing::near;
 using testing::pixel;
@@ -228,6 +230,87 @@ TEST_F(CanvasTest, PathCommandsBuildTheStandardShapes) {
   e.resetTransform();
   e.lineTo(0, 20);
   EXPECT_TRUE(e.isPointInPath(12, 2));
+}
+
+TEST_F(CanvasTest, RoundRectScalesRadiiThatDoNotFitAndRefusesBadOnes) {
+  Canvas2D c(60, 60);
+  // Radius 100 on a 40 x 40 square shrinks to 20 everywhere: a circle.
+  c.roundRect(10, 10, 40, 40, 100);
+  EXPECT_TRUE(c.isPointInPath(30, 11));
+  EXPECT_FALSE(c.isPointInPath(13, 13));
+  EXPECT_FALSE(c.isPointInPath(47, 47));
+  // Afterwards the path stands at the rectangle's corner.
+  c.lineTo(10, 55);
+  c.lineTo(5, 55);
+  EXPECT_TRUE(c.isPointInPath(9, 52));
+
+  for (const std::vector<double>& radii : std::vector<std::vector<double>>{{}, {-1}, {1, 2, 3, 4, 5}}) {
+    Canvas2D bad(20, 20);
+    bad.roundRect(0, 0, 20, 20, radii);
+    bad.fill();
+    EXPECT_EQ(alphaSum(bad), 0) << radii.size() << " radii";
+  }
+  Canvas2D infinite(20, 20);
+  infinite.roundRect(0, 0, 20, 20, std::numeric_limits<double>::infinity());
+  infinite.fill();
+  EXPECT_EQ(alphaSum(infinite), 0);
+}
+
+TEST_F(CanvasTest, LargeFillsAndSelfCrossingStrokesCoverEachPixelOnce) {
+  // A translucent stroke crossing itself is one shape: its crossings are no darker than its arms.
+  Canvas2D c(600, 400);
+  c.setStrokeStyle("rgba(0,0,255,0.5)");
+  c.setLineWidth(6);
+  c.moveTo(20, 20);
+  c.lineTo(580, 380);
+  c.lineTo(580, 20);
+  c.lineTo(20, 380);
+  c.stroke();
+  const Rgba arm = pixel(c, 100, 71);  // on the first diagonal, away from the crossing
+  EXPECT_EQ(arm[3], 128);
+  EXPECT_EQ(pixel(c, 300, 200), arm);  // where the diagonals cross
+  EXPECT_EQ(pixel(c, 300, 100)[3], 0);
+  EXPECT_EQ(pixel(c, 20, 200)[3], 0);
+
+  // A fill large enough to be shared between threads covers every row alike.
+  c.setFillStyle("rgba(255,0,0,0.5)");
+  c.fillRect(0, 0, 600, 400);
+  for (int y : {0, 199, 200, 201, 399}) EXPECT_TRUE(near(pixel(c, 450, y), {255, 0, 0, 128})) << "row " << y;
+}
+
+TEST_F(CanvasTest, APath2DIsDrawnThroughTheTransformInForceEachTime) {
+  Path2D square;
+  square.rect(0, 0, 10, 10);
+  Canvas2D c(60, 40);
+  c.rect(40, 30, 5, 5);  // the current path, which drawing a Path2D leaves alone
+  c.setFillStyle("#f00");
+  c.fill(square);
+  c.translate(20, 0);
+  c.fill(square);
+  EXPECT_TRUE(near(pixel(c, 5, 5), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 25, 5), {255, 0, 0, 255}));
+  EXPECT_EQ(pixel(c, 15, 5)[3], 0);
+  EXPECT_TRUE(c.isPointInPath(square, 25, 5));  // (x, y) untransformed, the path transformed
+  EXPECT_FALSE(c.isPointInPath(square, 5, 5));
+  EXPECT_TRUE(c.isPointInPath(42, 32));
+
+  c.setStrokeStyle("#00f");
+  c.setLineWidth(2);
+  c.stroke(square);
+  EXPECT_TRUE(near(pixel(c, 30, 5), {0, 0, 255, 255}));
+  EXPECT_TRUE(c.isPointInStroke(square, 20, 5));
+
+  // addPath maps the other path's points; a clip to a Path2D keeps drawing inside it.
+  Path2D two;
+  two.addPath(square, QTransform::fromTranslate(0, 20));
+  two.arc(45, 30, 5, 0, 2 * PI);
+  c.resetTransform();
+  c.clip(two);
+  c.setFillStyle("#0f0");
+  c.fillRect(0, 0, 60, 40);
+  EXPECT_TRUE(near(pixel(c, 5, 25), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 45, 30), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(pixel(c, 5, 5), {255, 0, 0, 255}));  // outside the clip
 }
 
 TEST_F(CanvasTest, EvenOddFillAndClip) {
