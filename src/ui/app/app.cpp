@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "art/canvas-text.h"
 #include "core/catalog.h"
@@ -89,7 +90,10 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
 
 App::~App() {
   loop_.stop();
+  // Before any member goes: the window's destructor sends its stage events, and this filter must
+  // not take them for a window that is half gone.
   if (qApp) qApp->removeEventFilter(this);
+  window_->stage()->removeEventFilter(this);
 }
 
 void App::boot(std::optional<Project> opened) {
@@ -118,6 +122,8 @@ void App::boot(std::optional<Project> opened) {
     setProject(createProject(generateWorld(fallback)));
   }
   busyOff();
+  // Told last, so no start-up message covers it.
+  if (const QString notice = autosave_->takeNotice(); !notice.isEmpty()) toast(notice);
   fontsLoaded();
 }
 
@@ -196,7 +202,9 @@ void App::vectorsChanged(std::string_view kind) {
 void App::markEdited(bool e) {
   view_->needs = true;
   if (!e) return;
+  const bool first = !edited;
   edited = true;
+  if (first && !autosave_->failure().isEmpty()) refreshStatus();
   if (const Map* m = map(); m && isTolvaMap(*m)) check_->scheduleCheck();
   autosave_->schedule();
   updateUndoButtons();
@@ -306,7 +314,15 @@ void App::buildSidebar(std::optional<SideTab> tab) {
 void App::buildCrumbs() {
   const Map* m = map();
   std::vector<Crumb> crumbs;
-  for (const Map* at = m; at; at = at->parentId ? project_->find(*at->parentId) : nullptr) {
+  // One look-up table for the walk, so a deep tree costs its depth, not depth x maps.
+  std::unordered_map<std::string_view, const Map*> byId;
+  if (project_)
+    for (const auto& each : project_->maps) byId.emplace(each->id, each.get());
+  const auto parentOf = [&](const Map* at) -> const Map* {
+    const auto it = at->parentId ? byId.find(*at->parentId) : byId.end();
+    return it == byId.end() ? nullptr : it->second;
+  };
+  for (const Map* at = m; at && crumbs.size() <= byId.size(); at = parentOf(at)) {
     const std::string id = at->id;
     crumbs.insert(crumbs.begin(), {qs(levelInfo(at->level).name), qs(at->name), at == m, [this, id] { enterMap(id); }});
   }

@@ -16,7 +16,8 @@ class KvStore {
   static constexpr int SCHEMA_VERSION = 1;
 
   // Opens the store at `path`, creating the file and the table the first time. Raises Error with
-  // the reason when the file cannot be opened or was written by a newer schema.
+  // the reason when the file cannot be opened, read and written, is damaged, lacks its table or was
+  // written by a newer schema.
   explicit KvStore(const std::string& path);
   ~KvStore();
   KvStore(const KvStore&) = delete;
@@ -32,6 +33,8 @@ class KvStore {
 
  private:
   void exec(const char* sql);
+  // Raises Error when the file's pages or its table cannot be read.
+  void verify(const std::string& path);
 
   sqlite3* db_ = nullptr;
 };
