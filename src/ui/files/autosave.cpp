@@ -23,6 +23,13 @@ SavedSession parsed(const AutosaveEntry& entry) {
   return session;
 }
 
+// The reason for a notice, cut short: a store's message may quote a whole broken entry.
+QString brief(const std::string& why) {
+  constexpr int MOST = 160;
+  const QString text = QString::fromStdString(why);
+  return text.size() <= MOST ? text : text.left(MOST) + QStringLiteral("…");
+}
+
 }  // namespace
 
 std::optional<std::string> setAside(const std::string& path, const QDateTime& when) {
@@ -89,6 +96,10 @@ void Autosave::save() {
   try {
     store().put(entry);
     return;
+  } catch (const StoreBusy& e) {
+    qWarning("autosave postponed: %s", e.what());
+    schedule();
+    return;
   } catch (const std::exception& e) {
     qWarning("autosave failed: %s", e.what());
     replaceStore(e.what());
@@ -107,6 +118,9 @@ std::optional<SavedSession> Autosave::load() {
     const auto entry = store().current();
     if (!entry) return std::nullopt;
     return parsed(*entry);
+  } catch (const StoreBusy& e) {
+    qWarning("autosave not restored: %s", e.what());  // another window holds it; it is sound
+    return std::nullopt;
   } catch (const std::exception& e) {
     qWarning("autosave unreadable: %s", e.what());
     replaceStore(e.what());
@@ -123,7 +137,7 @@ void Autosave::replaceStore(const std::string& why) {
     store();
     if (kept)
       notice_ = tr("The autosave could not be used (%1). It was kept as %2; autosaving goes on in a new one.")
-                    .arg(QString::fromStdString(why), QString::fromStdString(*kept));
+                    .arg(brief(why), QString::fromStdString(*kept));
   } catch (const std::exception& e) {
     turnOff(e.what());
   }
@@ -133,7 +147,7 @@ void Autosave::turnOff(const std::string& why) {
   store_.reset();
   qWarning("autosave off: %s", why.c_str());
   failure_ = tr("Not autosaved: the autosave store cannot be written (%1). Save the project to a file.")
-                 .arg(QString::fromStdString(why));
+                 .arg(brief(why));
   notice_ = failure_;
   app_.refreshStatus();
 }

@@ -32,6 +32,7 @@ class Statement {
   bool step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw StoreBusy(std::string("autosave store: ") + sqlite3_errmsg(db_));
     if (rc != SQLITE_DONE) fail();
     return false;
   }

@@ -7,9 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+
 struct sqlite3;
 
 namespace tolva::ui {
+
+// Another window of the program held the store longer than the wait: the store itself is sound and
+// the next try may succeed.
+struct StoreBusy : Error {
+  using Error::Error;
+};
 
 class KvStore {
  public:

@@ -151,6 +151,27 @@ TEST_F(AutosaveTest, StartUpSetsABrokenStoreAsideAndGoesOnInAFreshOne) {
   }
 }
 
+// A store another window holds for a while is sound: it is neither set aside nor given up on.
+TEST_F(AutosaveTest, AStoreHeldByAnotherWindowIsLeftInPlace) {
+  realStore(storePath());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  App restarted([] { return 0.0; });
+  restarted.autosave().setStorePath(storePath());
+  restarted.boot();
+  EXPECT_EQ(restarted.map()->name, "New world");
+  restarted.markEdited();
+  restarted.autosave().save();
+  EXPECT_TRUE(restarted.autosave().timer().isActive());  // tried again later
+  EXPECT_TRUE(restarted.autosave().failure().isEmpty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(storePath()).parent_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("tolva-map-builder-unreadable-")) << entry.path();
+  EXPECT_EQ(AutosaveStore(storePath()).current()->name, "Kept");
+}
+
 // With nowhere to write a store, the window says so once and keeps saying so while edits are unsaved.
 TEST_F(AutosaveTest, WithNoStoreAtAllTheWindowSaysSo) {
   writeFileAtomic(path("blocker"), "a file where the store's folder should be");
