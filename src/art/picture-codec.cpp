@@ -23,8 +23,10 @@ Picture decodePicture(std::string_view bytes, std::string_view name) {
     throw Error(label + ": the picture is " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                 " px; at most " + std::to_string(MAX_PICTURE_SIDE) + " x " + std::to_string(MAX_PICTURE_SIDE) +
                 " is accepted");
-  // Large but accepted pictures exceed Qt's default decode budget; the side limit above bounds it.
-  QImageReader::setAllocationLimit(1100);
+  // Large but accepted pictures exceed Qt's default decode budget. The budget is the largest picture
+  // accepted, in MiB of 32-bit pixels, so a picture that does not declare its size up front still
+  // never makes the decoder allocate more.
+  QImageReader::setAllocationLimit(static_cast<int>(int64_t{MAX_PICTURE_SIDE} * MAX_PICTURE_SIDE * 4 >> 20));
   QImage image = reader.read();
   if (image.isNull()) throw Error(label + ": cannot decode the picture (" + reader.errorString().toStdString() + ")");
   if (image.width() > MAX_PICTURE_SIDE || image.height() > MAX_PICTURE_SIDE)

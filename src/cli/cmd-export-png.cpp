@@ -26,6 +26,7 @@ int runExportPng(const Args& args) {
 
   const int width = widthChoice ? std::stoi(*widthChoice) : defaultExportWidth(map);
   const int height = exportHeight(map, width);
+  if (const auto refusal = exportSizeRefusal(width, height)) throw Error(*refusal);
   const TolvaImage image = tolvaRender(map, width, height);
   const std::string png = encodePng(image.rgba.data(), image.W, image.H);
   if (const auto refusal = pngSizeRefusal(png.size())) throw Error(*refusal);

@@ -25,6 +25,15 @@ std::string megabytes(size_t bytes, int decimals) {
   return text;
 }
 
+std::optional<std::string> exportSizeRefusal(int width, int height) {
+  if (width >= 1 && height >= 1 && width <= MAX_EXPORT_SIDE && height <= MAX_EXPORT_SIDE &&
+      int64_t{width} * height <= MAX_EXPORT_PIXELS)
+    return std::nullopt;
+  return "The PNG would be " + std::to_string(width) + " x " + std::to_string(height) +
+         " px; Tolva Map accepts at most " + std::to_string(MAX_EXPORT_SIDE) + " px on a side and " +
+         std::to_string(MAX_EXPORT_PIXELS / 1048576) + " megapixels. Choose a smaller width.";
+}
+
 std::optional<std::string> pngSizeRefusal(size_t bytes) {
   if (static_cast<int64_t>(bytes) <= EXPORT_LIMITS.maxBytes) return std::nullopt;
   return "The PNG is " + megabytes(bytes, 1) + " MB; Tolva Map accepts at most 12 MB. Choose a smaller width.";

@@ -17,6 +17,20 @@ namespace {
 constexpr int MAX_SIDE = 16384;
 constexpr size_t MAX_RUN = 255;
 
+// Bounds no real project comes near, so a hostile or broken file is refused before it can exhaust
+// the stack, memory or time. A large atlas is a few dozen maps and some hundred megabytes of text.
+constexpr size_t MAX_FILE_BYTES = size_t{1} << 30;     // 1 GiB of text
+constexpr int MAX_DEPTH = 256;                          // nested objects and lists
+constexpr size_t MAX_VALUES = 32u << 20;                // JSON values in the whole file
+constexpr size_t MAX_MAPS = 10000;                      // maps in one project
+constexpr int64_t MAX_TOTAL_PIXELS = int64_t{1} << 30;  // W x H summed over every map
+// Coordinates stay within this many map sides of the origin; radii and widths are clamped to it.
+constexpr double SPAN_SIDES = 8;
+// Stamps are drawn at most this many times their size (the editor offers up to 4).
+constexpr double MAX_STAMP_SCALE = 64;
+// Offending text quoted in a message is cut to this many characters.
+constexpr size_t EXCERPT_CHARS = 60;
+
 // ----------------------------------------------------------------------------- run lengths
 
 // Length of the run of bytes equal to p[0], at most `limit` long; compares eight bytes at a time
@@ -71,18 +85,29 @@ Json rasterJson(const std::optional<Raster>& raster) {
 
 // ----------------------------------------------------------------------------- reading
 
+// At most EXCERPT_CHARS bytes of `text` (never cutting a UTF-8 sequence), with "…" when cut.
+std::string excerpt(std::string_view text) {
+  if (text.size() <= EXCERPT_CHARS) return std::string(text);
+  size_t cut = EXCERPT_CHARS;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…";
+}
+
 // Where a record sits, for messages: the map it belongs to and its path inside the map.
 struct Where {
   std::string_view mapId;  // empty for project-level keys
   std::string path;        // "markers[3]"; empty for the map or project itself
+  double span = 0;         // how far from the origin a coordinate may lie; 0 outside a map
+
+  Where inner(std::string child) const { return {mapId, std::move(child), span}; }
 };
 
 [[noreturn]] void fail(const Where& where, std::string_view key, std::string_view problem) {
   std::string field = where.path;
   if (!key.empty()) field += (field.empty() ? "" : ".") + std::string(key);
   std::string message =
-      where.mapId.empty() ? std::string("Project file: ") : "Map \"" + std::string(where.mapId) + "\": ";
-  throw Error(message + field + " " + std::string(problem) + ".");
+      where.mapId.empty() ? std::string("Project file: ") : "Map \"" + excerpt(where.mapId) + "\": ";
+  throw Error(message + excerpt(field) + " " + std::string(problem) + ".");
 }
 
 std::string childPath(const Where& where, std::string_view key, size_t index) {
@@ -103,6 +128,16 @@ int toInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+void checkCoordinate(const Where& where, std::string_view key, double v) {
+  if (where.span > 0 && std::fabs(v) > where.span)
+    fail(where, key, "lies outside the map (more than " + std::to_string(static_cast<int64_t>(where.span)) +
+                         " px from its corner)");
+}
+
+double clampExtent(const Where& where, double v) {
+  return where.span > 0 ? std::clamp(v, -where.span, where.span) : v;
+}
+
 // Typed access to one JSON object. A key that is absent or null reads as nothing; a key of the
 // wrong JSON type fails with a message naming it.
 class Fields {
@@ -110,6 +145,12 @@ class Fields {
   Fields(const Json& object, Where where) : object_(object), where_(std::move(where)) {}
 
   const Where& where() const { return where_; }
+  // The same object with coordinates bounded by `span`.
+  Fields within(double span) const {
+    Where w = where_;
+    w.span = span;
+    return Fields(object_, std::move(w));
+  }
 
   const Json* get(std::string_view key) const {
     const auto it = object_.find(key);
@@ -119,6 +160,18 @@ class Fields {
   std::optional<double> number(std::string_view key) const {
     const Json* v = typed(key, &Json::is_number, "must be a number");
     return v ? std::optional(v->get<double>()) : std::nullopt;
+  }
+  // A position in map pixels: one far outside the map is damage, not a drawing, and fails.
+  std::optional<double> coordinate(std::string_view key) const {
+    const auto d = number(key);
+    if (d) checkCoordinate(where_, key, *d);
+    return d;
+  }
+  // A radius, width or size in map pixels: a huge one is merely odd and is clamped to the span,
+  // which already covers the whole map.
+  std::optional<double> extent(std::string_view key) const {
+    const auto d = number(key);
+    return d ? std::optional(clampExtent(where_, *d)) : std::nullopt;
   }
   std::optional<int64_t> integer(std::string_view key) const {
     const Json* v = typed(key, &Json::is_number, "must be a number");
@@ -171,7 +224,7 @@ std::vector<Record> readList(const Fields& parent, std::string_view key, Read re
   if (!list) return out;
   out.reserve(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
-    Where where{parent.where().mapId, childPath(parent.where(), key, i)};
+    Where where = parent.where().inner(childPath(parent.where(), key, i));
     const Json& item = (*list)[i];
     if (!item.is_object()) fail(where, "", "must be an object");
     out.push_back(read(Fields(item, std::move(where))));
@@ -186,7 +239,7 @@ auto readObject(const Fields& parent, std::string_view key, Read read) {
   if (!object) return std::optional<Record>();
   std::string path = parent.where().path;
   path += (path.empty() ? "" : ".") + std::string(key);
-  return std::optional<Record>(read(Fields(*object, Where{parent.where().mapId, std::move(path)})));
+  return std::optional<Record>(read(Fields(*object, parent.where().inner(std::move(path)))));
 }
 
 std::vector<Point> readPoints(const Fields& f) {
@@ -196,10 +249,13 @@ std::vector<Point> readPoints(const Fields& f) {
   points.reserve(list->size());
   for (size_t i = 0; i < list->size(); ++i) {
     const Json& p = (*list)[i];
+    const Where at = f.where().inner(childPath(f.where(), "points", i));
     if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
-      fail(Where{f.where().mapId, childPath(f.where(), "points", i)}, "",
-           "must be an [x, y] pair of numbers");
-    points.push_back({p[0].get<double>(), p[1].get<double>()});
+      fail(at, "", "must be an [x, y] pair of numbers");
+    const Point point{p[0].get<double>(), p[1].get<double>()};
+    checkCoordinate(at, "", point.x);
+    checkCoordinate(at, "", point.y);
+    points.push_back(point);
   }
   return points;
 }
@@ -230,8 +286,8 @@ constexpr std::array<std::string_view, 6> PROJECT_KEYS{"format", "version", "nam
                                                        "rootId", "maps",    "assets"};
 
 Frame readFrame(const Fields& f) {
-  return {f.number("x").value_or(0), f.number("y").value_or(0), f.number("w").value_or(0),
-          f.number("h").value_or(0), f.extra(FRAME_KEYS)};
+  return {f.coordinate("x").value_or(0), f.coordinate("y").value_or(0), f.extent("w").value_or(0),
+          f.extent("h").value_or(0), f.extra(FRAME_KEYS)};
 }
 
 Reference readReference(const Fields& f) {
@@ -240,7 +296,7 @@ Reference readReference(const Fields& f) {
 }
 
 Gate readGate(const Fields& f) {
-  return {f.number("x").value_or(0), f.number("y").value_or(0), f.number("a").value_or(0),
+  return {f.coordinate("x").value_or(0), f.coordinate("y").value_or(0), f.number("a").value_or(0),
           f.extra(GATE_KEYS)};
 }
 
@@ -248,7 +304,7 @@ Path readPath(const Fields& f) {
   Path p;
   p.id = f.string("id").value_or("");
   p.kind = f.string("kind").value_or("");
-  p.width = f.number("width").value_or(0);
+  p.width = f.extent("width").value_or(0);
   p.points = readPoints(f);
   p.name = f.string("name").value_or("");
   if (f.array("gates")) p.gates = readList<Gate>(f, "gates", readGate);
@@ -262,11 +318,11 @@ Marker readMarker(const Fields& f) {
   Marker m;
   m.id = f.string("id").value_or("");
   m.kind = f.string("kind").value_or("");
-  m.x = f.number("x").value_or(0);
-  m.y = f.number("y").value_or(0);
+  m.x = f.coordinate("x").value_or(0);
+  m.y = f.coordinate("y").value_or(0);
   m.name = f.string("name").value_or("");
   m.tier = f.string("tier");
-  m.r = f.number("r");
+  m.r = f.extent("r");
   m.icon = f.string("icon");
   m.town = f.string("town");
   m.extra = f.extra(MARKER_KEYS);
@@ -277,9 +333,9 @@ Label readLabel(const Fields& f) {
   Label l;
   l.id = f.string("id").value_or("");
   l.text = f.string("text").value_or("");
-  l.x = f.number("x").value_or(0);
-  l.y = f.number("y").value_or(0);
-  l.size = f.number("size").value_or(0);
+  l.x = f.coordinate("x").value_or(0);
+  l.y = f.coordinate("y").value_or(0);
+  l.size = f.extent("size").value_or(0);
   l.rot = f.number("rot").value_or(0);
   l.style = f.string("style").value_or("");
   l.color = f.string("color");
@@ -291,17 +347,17 @@ Stamp readStamp(const Fields& f) {
   Stamp s;
   s.id = f.string("id").value_or("");
   s.kind = f.string("kind").value_or("");
-  s.x = f.number("x").value_or(0);
-  s.y = f.number("y").value_or(0);
-  s.scale = f.number("scale").value_or(1);
+  s.x = f.coordinate("x").value_or(0);
+  s.y = f.coordinate("y").value_or(0);
+  s.scale = std::clamp(f.number("scale").value_or(1), -MAX_STAMP_SCALE, MAX_STAMP_SCALE);
   s.rot = f.number("rot").value_or(0);
-  s.size = f.number("size");
+  s.size = f.extent("size");
   s.asset = f.string("asset");
   s.label = f.string("label");
   s.color = f.string("color");
   s.open = f.flag("open").value_or(false);
-  s.w = f.number("w");
-  s.h = f.number("h");
+  s.w = f.extent("w");
+  s.h = f.extent("h");
   s.b = f.string("b");
   s.face = f.number("face");
   s.crop = f.string("crop");
@@ -318,10 +374,10 @@ Door readDoor(const Fields& f) {
 Room readRoom(const Fields& f) {
   Room r;
   r.id = f.string("id").value_or("");
-  r.x = f.number("x").value_or(0);
-  r.y = f.number("y").value_or(0);
-  r.w = f.number("w").value_or(0);
-  r.h = f.number("h").value_or(0);
+  r.x = f.coordinate("x").value_or(0);
+  r.y = f.coordinate("y").value_or(0);
+  r.w = f.extent("w").value_or(0);
+  r.h = f.extent("h").value_or(0);
   r.rot = f.number("rot").value_or(0);
   if (auto floor = f.integer("floor")) r.floor = toInt(*floor);
   r.wall = toInt(f.integer("wall").value_or(1));
@@ -383,26 +439,31 @@ std::optional<Raster> readRaster(const Fields& f, std::string_view key, size_t l
   return rleDecode(v->get_ref<const std::string&>(), length);
 }
 
-std::shared_ptr<Map> readMap(const std::string& id, const Json& json) {
+// `pixelsLeft`: what the maps read so far leave of MAX_TOTAL_PIXELS.
+std::shared_ptr<Map> readMap(const std::string& id, const Json& json, int64_t& pixelsLeft) {
   if (!json.is_object()) fail(Where{}, "maps." + id, "must be an object");
-  const Fields f(json, Where{id, ""});
+  const Fields sides(json, Where{id, ""});
   auto map = std::make_shared<Map>();
   Map& m = *map;
   m.id = id;  // the table key is what rootId and parentId name
-  m.name = f.string("name").value_or("Untitled");
-  m.level = readEnum(f, "level", levelFromString, Level::World, "world, region, local or battle");
+  m.name = sides.string("name").value_or("Untitled");
+  m.level = readEnum(sides, "level", levelFromString, Level::World, "world, region, local or battle");
   const bool battle = m.level == Level::Battle;
-  m.mode = readEnum(f, "mode", modeFromString, m.level == Level::World ? Mode::Planet : Mode::Flat,
+  m.mode = readEnum(sides, "mode", modeFromString, m.level == Level::World ? Mode::Planet : Mode::Flat,
                     "planet, landmass or flat");
-  m.W = f.side("W");
-  m.H = f.side("H");
+  m.W = sides.side("W");
+  m.H = sides.side("H");
+  pixelsLeft -= int64_t{m.W} * m.H;
+  if (pixelsLeft < 0)
+    throw Error("The project's maps hold more than " + std::to_string(MAX_TOTAL_PIXELS) + " pixels in all.");
+  const Fields f = sides.within(SPAN_SIDES * std::max(m.W, m.H));
   const Coverage fallback = m.mode == Mode::Planet ? Coverage{1, 1} : Coverage{0.3, 0.3};
   m.coverage =
       readObject(f, "coverage", [&](const Fields& c) {
         return Coverage{c.number("lon").value_or(fallback.lon), c.number("lat").value_or(fallback.lat)};
       }).value_or(fallback);
   m.parentId = f.string("parentId");
-  m.frame = readObject(f, "frame", readFrame);
+  m.frame = readObject(f.within(SPAN_SIDES * MAX_SIDE), "frame", readFrame);  // in the parent's pixels
   m.kmPerPx = f.number("kmPerPx").value_or(1);
   m.gridPx = f.number("gridPx").value_or(battle ? 70 : 0);
 
@@ -433,32 +494,94 @@ std::shared_ptr<Map> readMap(const std::string& id, const Json& json) {
 }
 
 // Parent links must name maps of the file, come with a frame and end at a map without a parent:
-// every walk up the tree (breadcrumbs, zoom-out, inherited settings) relies on it.
+// every walk up the tree (breadcrumbs, zoom-out, inherited settings) relies on it. Each map is
+// walked over once: a walk stops at the first map already known to end well.
 void checkTree(const Project& project) {
-  std::unordered_map<std::string_view, const Map*> byId;
-  for (const auto& m : project.maps) byId.emplace(m->id, m.get());
+  enum class Seen : uint8_t { No, OnWalk, EndsWell };
+  struct Node {
+    const Map* map;
+    Seen seen = Seen::No;
+  };
+  std::unordered_map<std::string_view, Node> byId;
+  for (const auto& m : project.maps) byId.emplace(m->id, Node{m.get()});
   if (!byId.contains(project.rootId)) fail(Where{}, "rootId", "names no map of the file");
   for (const auto& m : project.maps) {
     if (!m->parentId) continue;
     const Where where{m->id, ""};
     if (!byId.contains(*m->parentId)) fail(where, "parentId", "names no map of the file");
     if (!m->frame) fail(where, "frame", "is missing on a map with a parent");
-    const Map* up = m.get();
-    for (size_t steps = 0; up->parentId; ++steps) {
-      if (steps >= project.maps.size()) fail(where, "parentId", "leads round in a loop");
-      up = byId.at(*up->parentId);
+  }
+  std::vector<Node*> walk;
+  for (const auto& m : project.maps) {
+    walk.clear();
+    for (Node* at = &byId.at(m->id); at->seen != Seen::EndsWell;) {
+      if (at->seen == Seen::OnWalk) fail(Where{m->id, ""}, "parentId", "leads round in a loop");
+      at->seen = Seen::OnWalk;
+      walk.push_back(at);
+      if (!at->map->parentId) break;
+      at = &byId.at(*at->map->parentId);
+    }
+    for (Node* n : walk) n->seen = Seen::EndsWell;
+  }
+}
+
+// Refuses text past the bounds above before the JSON parser sees it: one pass counting values and
+// the nesting depth outside strings.
+void checkShape(std::string_view text) {
+  if (text.size() > MAX_FILE_BYTES)
+    throw Error("The file is " + std::to_string(text.size() >> 20) + " MiB; a project file holds at most " +
+                std::to_string(MAX_FILE_BYTES >> 20) + " MiB.");
+  int depth = 0;
+  size_t values = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > MAX_DEPTH) throw Error("The project file is nested too deeply (more than " +
+                                             std::to_string(MAX_DEPTH) + " levels).");
+        [[fallthrough]];
+      case ',':
+        if (++values > MAX_VALUES)
+          throw Error("The project file holds more than " + std::to_string(MAX_VALUES) + " values.");
+        break;
+      case ']':
+      case '}':
+        --depth;
+        break;
+      default:
+        break;
     }
   }
 }
 
 std::string parserMessage(const std::exception& e) {
-  // Drop the library's "[json.exception.parse_error.101] " tag; the rest is for people.
+  // Drop the library's "[json.exception.parse_error.101] " tag; the rest is for people. The text it
+  // quotes ("last read: '...'") may be a whole raster, so only its start is kept.
   std::string_view message = e.what();
   if (message.starts_with('[')) {
     const size_t end = message.find("] ");
     if (end != std::string_view::npos) message.remove_prefix(end + 2);
   }
-  return std::string(message);
+  constexpr std::string_view QUOTE = "last read: '";
+  const size_t from = message.find(QUOTE);
+  if (from == std::string_view::npos) return std::string(message);
+  const size_t start = from + QUOTE.size();
+  const size_t close = message.rfind('\'');
+  const size_t stop = close == std::string_view::npos || close < start ? message.size() : close;
+  return std::string(message.substr(0, start)) + excerpt(message.substr(start, stop - start)) +
+         std::string(message.substr(stop));
 }
 
 // ----------------------------------------------------------------------------- sidecar
@@ -709,10 +832,11 @@ std::string serializeProject(const Project& project) {
 }
 
 Project parseProject(std::string_view source) {
+  checkShape(source);
   Json doc;
   try {
     doc = Json::parse(source.begin(), source.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax, and numbers past what a double holds
     throw Error(parserMessage(e));
   }
   const auto format = doc.is_object() ? doc.find("format") : doc.end();
@@ -727,8 +851,13 @@ Project parseProject(std::string_view source) {
   Project project;
   project.version = toInt(f.integer("version").value_or(VERSION));
   project.rootId = f.string("rootId").value_or("");
-  if (const Json* maps = f.object("maps"))
-    for (const auto& [id, map] : maps->items()) project.add(readMap(id, map));
+  if (const Json* maps = f.object("maps")) {
+    if (maps->size() > MAX_MAPS)
+      throw Error("The project holds " + std::to_string(maps->size()) + " maps; at most " +
+                  std::to_string(MAX_MAPS) + " are read.");
+    int64_t pixelsLeft = MAX_TOTAL_PIXELS;
+    for (const auto& [id, map] : maps->items()) project.add(readMap(id, map, pixelsLeft));
+  }
   if (const Json* assets = f.object("assets"))
     for (const auto& [id, url] : assets->items()) {
       if (!url.is_string()) fail(f.where(), "assets." + id, "must be a string");

@@ -29,16 +29,35 @@ Rect scanBox(uint8_t* buf, int W, int H, const Rect& box, uint8_t val, bool wrap
     x0 = std::max(0, x0);
     x1 = std::min(W, x1);
   }
+  // Every shape is convex, so its pixels on a row are one run: the row ends with the run, and on a
+  // wrapping raster also once the run has covered every column.
   for (int y = y0; y < y1; ++y) {
     uint8_t* row = buf + static_cast<size_t>(y) * W;
     const double py = y + 0.5;
-    for (int x = x0; x < x1; ++x) {
-      if (!inside(x + 0.5, py)) continue;
+    int run = 0;
+    for (int x = x0; x < x1 && run < W; ++x) {
+      if (!inside(x + 0.5, py)) {
+        if (run > 0) break;
+        continue;
+      }
+      ++run;
       uint8_t& p = row[x >= 0 && x < W ? x : mod(x, W)];
       if (!filter || (*filter)(p)) p = val;
     }
   }
   return box;
+}
+
+// On a wrapping raster a shape centred on column cx covers the same pixels as its copy moved by whole
+// widths, and a shape symmetric about cx covers a column from its copy nearest cx if from any: the
+// centre moves into the raster and the columns scanned stay within one width of it.
+struct WrappedCentre {
+  double cx;
+  double reach;  // half-width to scan
+};
+WrappedCentre wrapCentre(double cx, double halfWidth, int W, bool wrap) {
+  if (!wrap || W <= 0) return {cx, halfWidth};
+  return {cx >= 0 && cx < W ? cx : mod(cx, W), std::min(halfWidth, W + 1.0)};
 }
 
 // The scan box of a shape spanning [minX, maxX] x [minY, maxY]: rows clamped to the raster, columns clamped
@@ -78,7 +97,9 @@ MaybeRect clipRect(const MaybeRect& r, int W, int H) {
 Rect stampDisk(uint8_t* buf, int W, int H, double cx, double cy, double r, uint8_t val, bool wrap,
                const ByteFilter* filter) {
   const double rr = std::max(r, 0.5), rr2 = rr * rr;
-  const Rect box = shapeBox(cx - rr, cy - rr, cx + rr, cy + rr, W, H, !wrap);
+  const WrappedCentre centre = wrapCentre(cx, rr, W, wrap);
+  cx = centre.cx;
+  const Rect box = shapeBox(cx - centre.reach, cy - rr, cx + centre.reach, cy + rr, W, H, !wrap);
   return scanBox(buf, W, H, box, val, wrap, filter, [=](double px, double py) {
     const double dx = px - cx, dy = py - cy;
     return dx * dx + dy * dy <= rr2;
@@ -88,6 +109,11 @@ Rect stampDisk(uint8_t* buf, int W, int H, double cx, double cy, double r, uint8
 Rect stampSegment(uint8_t* buf, int W, int H, double ax, double ay, double bx, double by, double r, uint8_t val,
                   bool wrap, const ByteFilter* filter) {
   const double rr = std::max(r, 0.5), rr2 = rr * rr;
+  if (wrap && W > 0 && !(std::min(ax, bx) >= 0 && std::min(ax, bx) < W)) {  // the same capsule, moved by whole widths
+    const double shift = std::min(ax, bx) - mod(std::min(ax, bx), W);
+    ax -= shift;
+    bx -= shift;
+  }
   const Rect box = shapeBox(std::min(ax, bx) - rr, std::min(ay, by) - rr, std::max(ax, bx) + rr,
                             std::max(ay, by) + rr, W, H, !wrap);
   const double vx = bx - ax, vy = by - ay, vv = vx * vx + vy * vy;
@@ -111,16 +137,20 @@ MaybeRect stampPolyline(uint8_t* buf, int W, int H, std::span<const Point> pts, 
 
 Rect stampDiamond(uint8_t* buf, int W, int H, double cx, double cy, double r, uint8_t val, bool wrap) {
   const double rr = std::max(r, 0.75);
-  const Rect box = shapeBox(cx - rr, cy - rr, cx + rr, cy + rr, W, H, false);
+  const WrappedCentre centre = wrapCentre(cx, rr, W, wrap);
+  cx = centre.cx;
+  const Rect box = shapeBox(cx - centre.reach, cy - rr, cx + centre.reach, cy + rr, W, H, false);
   return scanBox(buf, W, H, box, val, wrap, nullptr,
                  [=](double px, double py) { return std::abs(px - cx) + std::abs(py - cy) <= rr; });
 }
 
 Rect stampEllipse(uint8_t* buf, int W, int H, double ax, double ay, double bx, double by, uint8_t val, bool wrap,
                   const ByteFilter* filter) {
-  const double cx = (ax + bx) / 2, cy = (ay + by) / 2;
+  const double cy = (ay + by) / 2;
   const double rx = std::max(0.5, std::abs(bx - ax) / 2), ry = std::max(0.5, std::abs(by - ay) / 2);
-  const Rect box = shapeBox(cx - rx, cy - ry, cx + rx, cy + ry, W, H, false);
+  const WrappedCentre centre = wrapCentre((ax + bx) / 2, rx, W, wrap);
+  const double cx = centre.cx;
+  const Rect box = shapeBox(cx - centre.reach, cy - ry, cx + centre.reach, cy + ry, W, H, false);
   return scanBox(buf, W, H, box, val, wrap, filter, [=](double px, double py) {
     const double dx = (px - cx) / rx, dy = (py - cy) / ry;
     return dx * dx + dy * dy <= 1;

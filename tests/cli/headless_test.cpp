@@ -234,6 +234,46 @@ TEST_F(Headless, AWindowWithoutADisplayFailsInOneLine) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+// Hand-edited files that used to crash or hang the commands: each command now ends with a clean
+// error or a result. The files' rules are tested in the core; this shows the commands hold.
+TEST_F(Headless, HostileFilesEndCleanly) {
+  ASSERT_EQ(run("new --width 64 -o " + path("w.json")).status, 0);
+  ASSERT_EQ(run("new --mode landmass --width 16 --height 16384 -o " + path("tall.json")).status, 0);
+  const std::string blank = tolva::readFile(path("w.json"));
+  const auto withMap = [&](const std::string& key, const std::string& json) {
+    std::string text = blank;
+    text.replace(text.find("\"" + key + "\":[]"), key.size() + 5, "\"" + key + "\":" + json);
+    return text;
+  };
+  struct Case {
+    std::string name, text;
+    std::string error;  // start of stderr; "" when the file opens
+  };
+  const Case cases[] = {
+      {"deep", blank.substr(0, 1) + "\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "," + blank.substr(1),
+       "error: Could not open deep.json: The project file is nested too deeply"},
+      {"city", withMap("markers", R"([{"id":"c","kind":"city","x":5,"y":5,"r":1e308}])"), ""},
+      {"road", withMap("paths", R"([{"id":"r","kind":"road","width":1e308,"points":[[1,1],[9,9]]}])"), ""},
+      {"point", withMap("paths", R"([{"id":"r","kind":"road","width":2,"points":[[1,1],[1e308,9]]}])"),
+       "error: Could not open point.json: Map"},
+  };
+  for (const Case& c : cases) {
+    tolva::writeFileAtomic(path(c.name + ".json"), c.text);
+    const Outcome checked = run("check " + path(c.name + ".json"));
+    EXPECT_EQ(checked.err.rfind(c.error, 0), 0u) << c.name << "\n" << checked.err;
+    // A check that runs exits 0, or 3 when it finds problems.
+    const int expected = c.error.empty() ? (checked.status == 3 ? 3 : 0) : 1;
+    EXPECT_EQ(checked.status, expected) << c.name << "\n" << checked.err;
+    const Outcome exported = run("export-png " + path(c.name + ".json") + " --width 1024 -o " + path("out.png"));
+    EXPECT_EQ(exported.status, c.error.empty() ? 0 : 1) << c.name << "\n" << exported.err;
+  }
+  const Outcome tall = run("export-png " + path("tall.json") + " -o " + path("tall.png"));
+  EXPECT_EQ(tall.status, 1);
+  EXPECT_EQ(tall.err, "error: The PNG would be 1024 x 1048576 px; Tolva Map accepts at most 16384 px on a side and "
+                      "16 megapixels. Choose a smaller width.\n");
+  EXPECT_FALSE(fs::exists(path("tall.png")));
+}
+
 TEST_F(Headless, EveryCommandHasHelp) {
   for (const char* name : {"new", "generate", "import", "export-png", "check", "cells", "snap"}) {
     const Outcome r = run(std::string(name) + " --help");

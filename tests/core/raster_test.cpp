@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -96,6 +97,37 @@ TEST(StampDisk, WrapsAcrossTheSeamOnlyWhenAsked) {
   EXPECT_EQ(fbox.x0, 0);
   EXPECT_EQ(clipRect(wbox, 100, 20), (Rect{0, 5, 100, 16}));
   EXPECT_EQ(clipRect(fbox, 100, 20), (Rect{0, 5, 7, 16}));
+}
+
+// On a wrapping raster a shape moved by whole widths paints the same pixels, however far it moved
+// and however large it is, and the scan stays bounded by the raster rather than the shape.
+TEST(WrappedStamps, DependOnlyOnTheColumnModuloTheWidth) {
+  constexpr int W = 40, H = 12;
+  using Stamp = std::function<void(uint8_t*, double)>;  // draws with x shifted by the given amount
+  const std::pair<const char*, Stamp> shapes[] = {
+      {"disk", [](uint8_t* b, double dx) { stampDisk(b, W, H, 3.3 + dx, 6, 4.2, 1, true); }},
+      {"wide disk", [](uint8_t* b, double dx) { stampDisk(b, W, H, 3.3 + dx, 6, 1e7, 1, true); }},
+      {"diamond", [](uint8_t* b, double dx) { stampDiamond(b, W, H, 38.5 + dx, 5, 5, 1, true); }},
+      {"wide diamond", [](uint8_t* b, double dx) { stampDiamond(b, W, H, 38.5 + dx, 5, 1e7, 1, true); }},
+      {"ellipse", [](uint8_t* b, double dx) { stampEllipse(b, W, H, -3 + dx, 2, 9 + dx, 9, 1, true); }},
+      {"wide ellipse", [](uint8_t* b, double dx) { stampEllipse(b, W, H, -1e6 + dx, 2, 1e6 + dx, 9, 1, true); }},
+      {"segment", [](uint8_t* b, double dx) { stampSegment(b, W, H, 35 + dx, 1, 47 + dx, 9, 1.5, 1, true); }},
+      {"long segment", [](uint8_t* b, double dx) { stampSegment(b, W, H, dx, 3, 1e6 + dx, 4, 1, 1, true); }},
+      {"rect", [](uint8_t* b, double dx) { stampRect(b, W, H, -1e6 + dx, 3, 1e6 + dx, 5, 1, true); }},
+  };
+  for (const auto& [name, stamp] : shapes) {
+    Grid at(W, H);
+    stamp(at.data(), 0);
+    EXPECT_GT(at.count(1), 0) << name;
+    for (const double moved : {3.0 * W, -1000.0 * W, 1e5 * W}) {
+      Grid there(W, H);
+      stamp(there.data(), moved);
+      EXPECT_EQ(there.px, at.px) << name << " moved by " << moved;
+    }
+  }
+  Grid wide(W, H);
+  stampDisk(wide.data(), W, H, 5, 6, 1e7, 1, true);
+  EXPECT_EQ(wide.count(1), W * H);
 }
 
 TEST(StampDisk, FilterProtectsVetoedValues) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
 
 #include "art/canvas-text.h"
 #include "core/catalog.h"
@@ -89,7 +90,10 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
 
 App::~App() {
   loop_.stop();
+  // Before any member goes: the window's destructor sends its stage events, and this filter must
+  // not take them for a window that is half gone.
   if (qApp) qApp->removeEventFilter(this);
+  window_->stage()->removeEventFilter(this);
 }
 
 void App::boot(std::optional<Project> opened) {
@@ -120,6 +124,8 @@ void App::boot(std::optional<Project> opened) {
     setProject(createProject(generateWorld(fallback)));
   }
   busyOff();
+  // Told last, so no start-up message covers it.
+  if (const QString notice = autosave_->takeNotice(); !notice.isEmpty()) toast(notice);
   fontsLoaded();
 }
 
@@ -201,10 +207,13 @@ void App::markEdited(bool e) {
   if (!e) {
     edited = false;
     updateTitle();
+    if (!autosave_->failure().isEmpty()) refreshStatus();
     return;
   }
+  const bool first = !edited;
   edited = true;
   updateTitle();
+  if (first && !autosave_->failure().isEmpty()) refreshStatus();
   if (const Map* m = map(); m && isTolvaMap(*m)) check_->scheduleCheck();
   autosave_->schedule();
   updateUndoButtons();
@@ -322,7 +331,15 @@ void App::buildSidebar(std::optional<SideTab> tab) {
 void App::buildCrumbs() {
   const Map* m = map();
   std::vector<Crumb> crumbs;
-  for (const Map* at = m; at; at = at->parentId ? project_->find(*at->parentId) : nullptr) {
+  // One look-up table for the walk, so a deep tree costs its depth, not depth x maps.
+  std::unordered_map<std::string_view, const Map*> byId;
+  if (project_)
+    for (const auto& each : project_->maps) byId.emplace(each->id, each.get());
+  const auto parentOf = [&](const Map* at) -> const Map* {
+    const auto it = at->parentId ? byId.find(*at->parentId) : byId.end();
+    return it == byId.end() ? nullptr : it->second;
+  };
+  for (const Map* at = m; at && crumbs.size() <= byId.size(); at = parentOf(at)) {
     const std::string id = at->id;
     crumbs.insert(crumbs.begin(), {qs(levelInfo(at->level).name), qs(at->name), at == m, [this, id] { enterMap(id); }});
   }

@@ -156,6 +156,8 @@ class App : public QObject {
   const Map* childAt(Point p) const;
   bool diveAt(Point p);
   void updateStatus(std::optional<Point> p);
+  // The status line again for the last point it showed.
+  void refreshStatus();
   void undo();
   void redo();
   void updateUndoButtons();
@@ -237,6 +239,7 @@ class App : public QObject {
   std::map<std::string, std::function<void()>, std::less<>> commands_;
   QTimer loop_;
   InputState input_;
+  std::optional<Point> statusAt_;
   // After the window: they watch it and reach it until they are gone.
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<GameCheck> check_;

@@ -22,6 +22,7 @@
 #include "core/raster.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
+#include "ui/files/autosave.h"
 #include "ui/app/qt-strings.h"
 #include "ui/view/stage.h"
 #include "ui/tools/tools.h"
@@ -130,11 +131,18 @@ void App::toolCall(Call&& call) {
 }
 
 void App::updateStatus(std::optional<Point> p) {
+  statusAt_ = p;
   Stage* stage = window_->stage();
   const Map* m = map();
-  statusLabel(stage)->setText(m && p ? statusText(*m, *p, view_->cam.z) : QString());
+  QString text = m && p ? statusText(*m, *p, view_->cam.z) : QString();
+  // Unsaved work that no autosave keeps is said on every update until it is saved.
+  if (edited && autosave_ && !autosave_->failure().isEmpty())
+    text = text.isEmpty() ? autosave_->failure() : autosave_->failure() + QStringLiteral("\n") + text;
+  statusLabel(stage)->setText(text);
   placeStatus(stage);
 }
+
+void App::refreshStatus() { updateStatus(statusAt_); }
 
 // --- App: detail maps under a point ------------------------------------------------------------
 

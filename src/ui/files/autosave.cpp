@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "core/error.h"
 #include "core/project-file.h"
@@ -22,7 +23,31 @@ SavedSession parsed(const AutosaveEntry& entry) {
   return session;
 }
 
+// The reason for a notice, cut short: a store's message may quote a whole broken entry.
+QString brief(const std::string& why) {
+  constexpr int MOST = 160;
+  const QString text = QString::fromStdString(why);
+  return text.size() <= MOST ? text : text.left(MOST) + QStringLiteral("…");
+}
+
 }  // namespace
+
+std::optional<std::string> setAside(const std::string& path, const QDateTime& when) {
+  namespace fs = std::filesystem;
+  const fs::path from(path);
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(from, error))) return std::nullopt;
+  const std::string stem =
+      from.stem().string() + "-unreadable-" + when.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+  fs::path to = from.parent_path() / (stem + from.extension().string());
+  for (int n = 2; fs::exists(fs::symlink_status(to, error)); ++n)
+    to = from.parent_path() / (stem + "-" + std::to_string(n) + from.extension().string());
+  fs::rename(from, to, error);
+  if (error) throw Error("cannot move " + path + " aside: " + error.message());
+  for (const char* side : {"-journal", "-wal", "-shm"})
+    if (fs::exists(fs::symlink_status(path + side, error))) fs::rename(path + side, to.string() + side, error);
+  return to.string();
+}
 
 std::string defaultAutosavePath() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -66,22 +91,34 @@ void Autosave::keepAside() {
   write([this](const AutosaveEntry& entry) { store().keepAside(entry); });
 }
 
-void Autosave::write(const std::function<void(const AutosaveEntry&)>& store) {
+void Autosave::write(const std::function<void(const AutosaveEntry&)>& put) {
   const Project* project = app_.project();
-  if (!project || !path_) return;
+  if (!project || !path_ || !failure_.isEmpty()) return;
+  AutosaveEntry entry;
+  entry.text = serializeProject(*project);
+  entry.mapId = app_.mapId.value_or(project->rootId);
+  entry.at = QDateTime::currentMSecsSinceEpoch();
+  // Listed by the world's name, which the user sees and edits; the project's name is set once.
+  const Map* root = project->find(project->rootId);
+  entry.name = root ? root->name : project->name;
+  entry.rootId = project->rootId;
   try {
-    AutosaveEntry entry;
-    entry.text = serializeProject(*project);
-    entry.mapId = app_.mapId.value_or(project->rootId);
-    entry.at = QDateTime::currentMSecsSinceEpoch();
-    // Listed by the world's name, which the user sees and edits; the project's name is set once.
-    const Map* root = project->find(project->rootId);
-    entry.name = root ? root->name : project->name;
-    entry.rootId = project->rootId;
-    store(entry);
+    put(entry);
+    return;
+  } catch (const StoreBusy& e) {
+    qWarning("autosave postponed: %s", e.what());
+    schedule();
+    return;
   } catch (const std::exception& e) {
     qWarning("autosave failed: %s", e.what());
+    replaceStore(e.what());
   }
+  if (store_) try {
+      put(entry);
+    } catch (const std::exception& e) {
+      turnOff(e.what());
+    }
+  if (!notice_.isEmpty()) app_.toast(takeNotice());
 }
 
 std::optional<SavedSession> Autosave::load() {
@@ -90,10 +127,38 @@ std::optional<SavedSession> Autosave::load() {
     const auto entry = store().current();
     if (!entry) return std::nullopt;
     return parsed(*entry);
+  } catch (const StoreBusy& e) {
+    qWarning("autosave not restored: %s", e.what());  // another window holds it; it is sound
+    return std::nullopt;
   } catch (const std::exception& e) {
-    qWarning("no autosave: %s", e.what());
+    qWarning("autosave unreadable: %s", e.what());
+    replaceStore(e.what());
     return std::nullopt;
   }
+}
+
+QString Autosave::takeNotice() { return std::exchange(notice_, QString()); }
+
+void Autosave::replaceStore(const std::string& why) {
+  store_.reset();
+  try {
+    const auto kept = setAside(*path_, QDateTime::currentDateTime());
+    store();
+    if (kept)
+      notice_ = tr("The autosave could not be used (%1). It was kept as %2; autosaving goes on in a new one.")
+                    .arg(brief(why), QString::fromStdString(*kept));
+  } catch (const std::exception& e) {
+    turnOff(e.what());
+  }
+}
+
+void Autosave::turnOff(const std::string& why) {
+  store_.reset();
+  qWarning("autosave off: %s", why.c_str());
+  failure_ = tr("Not autosaved: the autosave store cannot be written (%1). Save the project to a file.")
+                 .arg(brief(why));
+  notice_ = failure_;
+  app_.refreshStatus();
 }
 
 std::vector<AutosaveListing> Autosave::others() {

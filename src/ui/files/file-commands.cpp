@@ -223,6 +223,10 @@ void exportTolva(App& app) {
 
   const int width = static_cast<int>(values->number("W").value_or(defaultExportWidth(map)));
   const int height = exportHeight(map, width);
+  if (const auto refusal = exportSizeRefusal(width, height)) {
+    app.dialogs().alert(qs(*refusal));
+    return;
+  }
   std::string png;
   app.runBusy(QObject::tr("Rendering canonical PNG…"), [&] {
     const TolvaImage image = tolvaRender(map, width, height);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "core/error.h"
 
 namespace tolva::ui {
@@ -30,6 +32,7 @@ class Statement {
   bool step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw StoreBusy(std::string("autosave store: ") + sqlite3_errmsg(db_));
     if (rc != SQLITE_DONE) fail();
     return false;
   }
@@ -49,6 +52,11 @@ class Statement {
 }  // namespace
 
 KvStore::KvStore(const std::string& path) {
+  // A folder, pipe or device in its place would fail late or block the first read: refuse it here.
+  std::error_code error;
+  const auto kind = std::filesystem::status(path, error).type();
+  if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)
+    throw Error(path + ": not a regular file");
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -57,6 +65,7 @@ KvStore::KvStore(const std::string& path) {
   try {
     // Another window of the program may be writing at the same moment.
     sqlite3_busy_timeout(db_, 2000);
+    if (sqlite3_db_readonly(db_, "main") == 1) throw Error(path + ": the file cannot be written");
     Statement version(db_, "PRAGMA user_version");
     version.step();
     const int64_t found = version.integer(0);
@@ -67,6 +76,7 @@ KvStore::KvStore(const std::string& path) {
         exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
         exec("PRAGMA user_version = 1");
       });
+    verify(path);
   } catch (...) {
     sqlite3_close(db_);
     throw;
@@ -74,6 +84,13 @@ KvStore::KvStore(const std::string& path) {
 }
 
 KvStore::~KvStore() { sqlite3_close(db_); }
+
+void KvStore::verify(const std::string& path) {
+  Statement check(db_, "PRAGMA quick_check");
+  if (!check.step() || check.text(0) != "ok") throw Error(path + ": the file is damaged");
+  Statement table(db_, "SELECT count(*) FROM kv");
+  table.step();
+}
 
 void KvStore::exec(const char* sql) {
   Statement statement(db_, sql);

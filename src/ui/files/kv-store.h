@@ -7,16 +7,25 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+
 struct sqlite3;
 
 namespace tolva::ui {
+
+// Another window of the program held the store longer than the wait: the store itself is sound and
+// the next try may succeed.
+struct StoreBusy : Error {
+  using Error::Error;
+};
 
 class KvStore {
  public:
   static constexpr int SCHEMA_VERSION = 1;
 
   // Opens the store at `path`, creating the file and the table the first time. Raises Error with
-  // the reason when the file cannot be opened or was written by a newer schema.
+  // the reason when the file cannot be opened, read and written, is damaged, lacks its table or was
+  // written by a newer schema.
   explicit KvStore(const std::string& path);
   ~KvStore();
   KvStore(const KvStore&) = delete;
@@ -32,6 +41,8 @@ class KvStore {
 
  private:
   void exec(const char* sql);
+  // Raises Error when the file's pages or its table cannot be read.
+  void verify(const std::string& path);
 
   sqlite3* db_ = nullptr;
 };
