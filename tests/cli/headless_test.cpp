@@ -258,7 +258,7 @@ TEST_F(Headless, HostileFilesEndCleanly) {
        "error: Could not open point.json: Map"},
   };
   for (const Case& c : cases) {
-    tolva::writeFileAtomic(path(c.name + ".json"), c.text);
+    tolva::platform::writeFileDurably(path(c.name + ".json"), c.text);
     const Outcome checked = run("check " + path(c.name + ".json"));
     EXPECT_EQ(checked.err.rfind(c.error, 0), 0u) << c.name << "\n" << checked.err;
     // A check that runs exits 0, or 3 when it finds problems.

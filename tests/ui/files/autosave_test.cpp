@@ -9,6 +9,7 @@
 
 #include "core/file-io.h"
 #include "core/project-file.h"
+#include "platform/durable-file.h"
 #include "read-only-folder.h"
 #include "ui/files-fixture.h"
 #include "ui/files/kv-store.h"
@@ -79,13 +80,13 @@ std::vector<std::pair<std::string, Breaker>> breakers() {
          realStore(path);
          std::filesystem::resize_file(path, 5000);
        }},
-      {"garbage", [](const std::string& path) { writeFileAtomic(path, std::string(9000, '\x5a')); }},
+      {"garbage", [](const std::string& path) { platform::writeFileDurably(path, std::string(9000, '\x5a')); }},
       {"malformed pages",
        [](const std::string& path) {
          realStore(path);
          std::string bytes = readFile(path);
          for (size_t i = 4096; i < 4096 + 64; ++i) bytes[i] = '\xff';
-         writeFileAtomic(path, bytes);
+         platform::writeFileDurably(path, bytes);
        }},
       {"table dropped",
        [](const std::string& path) {
@@ -175,7 +176,7 @@ TEST_F(AutosaveTest, AStoreHeldByAnotherWindowIsLeftInPlace) {
 
 // With nowhere to write a store, the window says so once and keeps saying so while edits are unsaved.
 TEST_F(AutosaveTest, WithNoStoreAtAllTheWindowSaysSo) {
-  writeFileAtomic(path("blocker"), "a file where the store's folder should be");
+  platform::writeFileDurably(path("blocker"), "a file where the store's folder should be");
   App restarted([] { return 0.0; });
   restarted.autosave().setStorePath(path("blocker/store/tolva-map-builder.db"));
   restarted.boot();
