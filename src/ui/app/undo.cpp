@@ -48,7 +48,8 @@ void App::onHistoryApply(const std::optional<std::string>& id, const MaybeRect& 
   selection.reset();
   if (m == map()) {
     buildSidebar();
-    buildCrumbs();  // the map's name may have changed back
+    buildCrumbs();      // the map's name may have changed back
+    buildViewModes();   // and its style
   }
   markEdited();
 }

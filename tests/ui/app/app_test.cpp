@@ -80,6 +80,7 @@ TEST_F(AppTest, EditsInvalidateTheCanonicalLayerOnlyWhenTheyReachIt) {
 }
 
 TEST_F(AppTest, TheFrameLoopRebuildsTheLayerAfter120QuietMilliseconds) {
+  shell->setViewMode(ViewMode::tolva);  // the canonical layer is kept up to date in the game views
   Map* map = shell->map();
   TolvaLayer& layer = shell->tolvaLayer(*map);
   layer.update(true);
