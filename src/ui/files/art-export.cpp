@@ -15,6 +15,8 @@ namespace tolva::ui {
 
 namespace {
 
+constexpr int ART_PNG_QUALITY = 60;
+
 QString scaleLabel(double scale, int W) {
   const int w = scaledSize(W, scale);
   if (scale == 0.5) return QObject::tr("½ (%1 px wide)").arg(w);
@@ -49,7 +51,8 @@ art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double sca
 std::string artPng(const Map& map, render::RasterArt& renderer, double scale, bool grid) {
   const art::Canvas2D picture = artPicture(map, renderer, scale, grid);
   const art::ImageData rgba = picture.getImageData(0, 0, picture.width(), picture.height());
-  return encodePng(rgba.data.data(), rgba.width, rgba.height);
+  // Painted textures compress poorly: the fastest setting costs a little size and saves most of the time.
+  return encodePng(rgba.data.data(), rgba.width, rgba.height, ART_PNG_QUALITY);
 }
 
 void exportArt(App& app) {
