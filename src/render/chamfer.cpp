@@ -28,36 +28,61 @@ void seedWindow(const uint8_t* group, uint16_t* dist, int W, int H, const PixelB
   }
 }
 
-inline void lower(uint16_t& d, uint32_t candidate) {
-  if (candidate < d) d = static_cast<uint16_t>(candidate);
-}
+inline uint32_t least(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// Rows top to bottom, columns left to right, reading only neighbours inside the box. The first
+// row and the first and last columns lack some neighbours; the rest run without bounds checks.
 void forwardPass(uint16_t* dist, int W, const PixelBox& b) {
   for (int y = b.y0; y < b.y1; ++y) {
     uint16_t* row = dist + static_cast<size_t>(y) * W;
-    const uint16_t* up = y > b.y0 ? row - W : nullptr;
-    for (int x = b.x0; x < b.x1; ++x) {
-      uint16_t& d = row[x];
-      if (x > b.x0) lower(d, row[x - 1] + STRAIGHT);
-      if (!up) continue;
-      lower(d, up[x] + STRAIGHT);
-      if (x > b.x0) lower(d, up[x - 1] + DIAGONAL);
-      if (x < b.x1 - 1) lower(d, up[x + 1] + DIAGONAL);
+    if (y == b.y0) {
+      for (int x = b.x0 + 1; x < b.x1; ++x) row[x] = static_cast<uint16_t>(least(row[x], row[x - 1] + STRAIGHT));
+      continue;
+    }
+    const uint16_t* up = row - W;
+    const int last = b.x1 - 1;
+    uint32_t left = least(row[b.x0], up[b.x0] + STRAIGHT);
+    if (b.x0 < last) left = least(left, up[b.x0 + 1] + DIAGONAL);
+    row[b.x0] = static_cast<uint16_t>(left);
+    for (int x = b.x0 + 1; x < last; ++x) {
+      uint32_t d = least(row[x], left + STRAIGHT);
+      d = least(d, up[x] + STRAIGHT);
+      d = least(d, least(up[x - 1], up[x + 1]) + DIAGONAL);
+      row[x] = static_cast<uint16_t>(d);
+      left = d;
+    }
+    if (b.x0 < last) {
+      uint32_t d = least(row[last], left + STRAIGHT);
+      d = least(d, least(up[last] + STRAIGHT, up[last - 1] + DIAGONAL));
+      row[last] = static_cast<uint16_t>(d);
     }
   }
 }
 
+// The mirror image: rows bottom to top, columns right to left.
 void backwardPass(uint16_t* dist, int W, const PixelBox& b) {
   for (int y = b.y1 - 1; y >= b.y0; --y) {
     uint16_t* row = dist + static_cast<size_t>(y) * W;
-    const uint16_t* down = y < b.y1 - 1 ? row + W : nullptr;
-    for (int x = b.x1 - 1; x >= b.x0; --x) {
-      uint16_t& d = row[x];
-      if (x < b.x1 - 1) lower(d, row[x + 1] + STRAIGHT);
-      if (!down) continue;
-      lower(d, down[x] + STRAIGHT);
-      if (x < b.x1 - 1) lower(d, down[x + 1] + DIAGONAL);
-      if (x > b.x0) lower(d, down[x - 1] + DIAGONAL);
+    if (y == b.y1 - 1) {
+      for (int x = b.x1 - 2; x >= b.x0; --x) row[x] = static_cast<uint16_t>(least(row[x], row[x + 1] + STRAIGHT));
+      continue;
+    }
+    const uint16_t* down = row + W;
+    const int first = b.x0, last = b.x1 - 1;
+    uint32_t right = least(row[last], down[last] + STRAIGHT);
+    if (first < last) right = least(right, down[last - 1] + DIAGONAL);
+    row[last] = static_cast<uint16_t>(right);
+    for (int x = last - 1; x > first; --x) {
+      uint32_t d = least(row[x], right + STRAIGHT);
+      d = least(d, down[x] + STRAIGHT);
+      d = least(d, least(down[x + 1], down[x - 1]) + DIAGONAL);
+      row[x] = static_cast<uint16_t>(d);
+      right = d;
+    }
+    if (first < last) {
+      uint32_t d = least(row[first], right + STRAIGHT);
+      d = least(d, least(down[first] + STRAIGHT, down[first + 1] + DIAGONAL));
+      row[first] = static_cast<uint16_t>(d);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "art/parallel-rows.h"
 #include "core/palette.h"
@@ -54,7 +55,7 @@ Colour parchment(const Pixel& p, const Context& k) {
     const bool lake = p.c == T::WATER;
     const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (p.y % 4 == 0 && p.dd < 30);
     // 8-pixel dashes along the hatch rows.
-    if (k.ripples && hatchRow && hash2(std::floor(p.x / 8.0), p.y, k.seed) > 0.12)
+    if (k.ripples && hatchRow && hash2(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
       col = mixTo(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
     return p.dd < 0.8 ? PARCHMENT_INK : col;
   }
@@ -134,6 +135,14 @@ Colour atlas(const Pixel& p, const Context& k) {
   return p.dd < 1.1 ? Colour{74, 96, 120} : col;
 }
 
+// Whether a style's colour of class c on row y reads the fine noise: the parchment ocean's hatch
+// rows and painted threat zones. Other pixels skip the read.
+template <ShadingStyle S>
+bool usesFine(uint8_t c, int y) {
+  if (S == ShadingStyle::parchment) return c == T::OCEAN && y % 4 == 0;
+  return S == ShadingStyle::painted && c == T::THREAT;
+}
+
 // A threat pixel whose left or right neighbour (within the map), or upper or lower neighbour (a
 // row beyond the map counting as outside) is not threat.
 bool onThreatBorder(const Raster& terrain, int W, int H, int x, int y) {
@@ -142,22 +151,38 @@ bool onThreatBorder(const Raster& terrain, int W, int H, int x, int y) {
          terrain[i - W] != T::THREAT || y == H - 1 || terrain[i + W] != T::THREAT;
 }
 
+// The noise fields' column parts over a box's columns, computed once for all its rows.
+struct Columns {
+  std::vector<NoiseField::Column> low, fine;
+  Columns(const ShadeInputs& in, const PixelBox& box) {
+    low.reserve(box.width());
+    fine.reserve(box.width());
+    for (int x = box.x0; x < box.x1; ++x) {
+      low.push_back(in.low.column(x));
+      fine.push_back(in.fine.column(x));
+    }
+  }
+};
+
 template <ShadingStyle S>
-void shadeRows(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
+void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
   const Map& map = in.map;
   const int W = map.W, H = map.H;
   const Context k{map.decor.ripples, static_cast<double>(toInt32(static_cast<double>(map.seed)))};
   const bool paper = map.decor.paper;
   const bool hints = map.hint.size() == map.terrain.size();
   for (int y = y0; y < y1; ++y) {
+    const NoiseField::Row lowRow = in.low.row(y), fineRow = in.fine.row(y);
     for (int x = box.x0; x < box.x1; ++x) {
       const size_t i = static_cast<size_t>(y) * W + x;
+      const uint8_t c = map.terrain[i];
+      const bool fineRead = usesFine<S>(c, y);
       const Pixel p{x,
                     y,
-                    map.terrain[i],
+                    c,
                     in.dist[i] / 3.0,
-                    in.low.at(x, y),
-                    in.fine.at(x, y),
+                    in.low.at(cols.low[x - box.x0], lowRow),
+                    fineRead ? in.fine.at(cols.fine[x - box.x0], fineRow) : 0,
                     paper ? hash2(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
       // Land types tint the colour here once their looks exist.
@@ -176,8 +201,9 @@ template <ShadingStyle S>
 void shadeBox(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
   const long long pixels = static_cast<long long>(box.width()) * box.height();
   const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Columns cols(in, box);
   art::forRowBands(box.height(), threads, pixels,
-                   [&](int a, int b) { shadeRows<S>(in, rgba, box, box.y0 + a, box.y0 + b); });
+                   [&](int a, int b) { shadeRows<S>(in, cols, rgba, box, box.y0 + a, box.y0 + b); });
 }
 
 }  // namespace
