@@ -11,13 +11,18 @@ namespace {
 // The noise fields' seed: the map's, or 1 for a map without one.
 double noiseSeed(const Map& map) { return map.seed ? static_cast<double>(map.seed) : 1; }
 
+// The broad tone variation and the fine texture the styles read.
+NoiseField lowNoise(const Map& map) { return noiseField(map.W, map.H, noiseSeed(map), 9, 4, 8); }
+NoiseField fineNoise(const Map& map) { return noiseField(map.W, map.H, noiseSeed(map) + 5, 40, 2, 4); }
+
 }  // namespace
 
 OverlandArt::OverlandArt(Map& m, Clock clock)
     : RasterArt(m, std::move(clock)),
       group(static_cast<size_t>(m.W) * m.H, 0),
-      low(noiseField(m.W, m.H, noiseSeed(m), 9, 4, 8)),
-      fine(noiseField(m.W, m.H, noiseSeed(m) + 5, 40, 2, 4)) {}
+      low(lowNoise(m)),
+      fine(fineNoise(m)),
+      noiseSeed_(m.seed) {}
 
 void OverlandArt::invalidate(const MaybeRect& rect) {
   RasterArt::invalidate(rect);
@@ -32,6 +37,12 @@ void OverlandArt::invalidateAll() {
 std::string OverlandArt::symbolKey() const { return map.style + (map.decor.icons ? "true" : "false"); }
 
 bool OverlandArt::update() {
+  if (map.seed != noiseSeed_) {  // the world was regenerated in place, or that undone
+    noiseSeed_ = map.seed;
+    low = lowNoise(map);
+    fine = fineNoise(map);
+    full = true;
+  }
   bool changed = RasterArt::update();
   if (iconStyle != symbolKey()) iconsDirty = true;
   if (iconsDirty && !dirty && now() - lastEdit > SYMBOLS_QUIET_MS) {

@@ -21,7 +21,7 @@ class OverlandArt : public RasterArt {
 
   void invalidate(const MaybeRect& rect) override;
   void invalidateAll() override;
-  // Shades as the base does; the symbols follow once no repaint is pending and editing has been
+  // Shades as the base does (a new map seed renews the noise and repaints everything); the symbols follow once no repaint is pending and editing has been
   // quiet for SYMBOLS_QUIET_MS, or at once when the style or the icons switch changed.
   bool update() override;
   void drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const override;
@@ -44,6 +44,7 @@ class OverlandArt : public RasterArt {
 
  private:
   std::string symbolKey() const;
+  int64_t noiseSeed_;  // the map seed the noise fields were made from
 };
 
 }  // namespace tolva::render

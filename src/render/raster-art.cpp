@@ -6,7 +6,7 @@
 namespace tolva::render {
 
 RasterArt::RasterArt(Map& m, Clock clock)
-    : map(m), canvas(m.W, m.H), dist(static_cast<size_t>(m.W) * m.H, FAR_DISTANCE), clock_(std::move(clock)) {
+    : map(m), canvas(makeCanvas(m.W, m.H)), dist(static_cast<size_t>(m.W) * m.H, FAR_DISTANCE), clock_(std::move(clock)) {
   img.width = m.W;
   img.height = m.H;
   img.data.assign(static_cast<size_t>(m.W) * m.H * 4, 0);

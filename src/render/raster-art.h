@@ -30,6 +30,9 @@ struct OverlayOptions {
   bool noRoofs = false;   // battle maps
 };
 
+// A new transparent raster surface.
+inline art::Canvas2D makeCanvas(int w, int h) { return art::Canvas2D(w, h); }
+
 class RasterArt {
  public:
   // The renderer reads the map and never changes it, except for the revision counter every

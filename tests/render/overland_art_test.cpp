@@ -112,6 +112,14 @@ TEST(OverlandArt, SymbolsFollowAfterTheQuietPause) {
   EXPECT_FALSE(f.art.symbols.empty());
 }
 
+TEST(OverlandArt, ANewSeedRenewsTheNoiseAndRepaints) {
+  Fixture f(variedMap(120, 80, "painted"));
+  f.art.update();
+  f.map->seed = 99;  // a world regenerated in place
+  ASSERT_TRUE(f.art.update());
+  EXPECT_EQ(f.art.img.data, fullRepaint(*f.map));
+}
+
 TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
   auto m = blankMap(400, 200, T::LAND);
   // A ridge 4 px wide (narrower than the 9.6 px footprint) and a massif 80 px wide.

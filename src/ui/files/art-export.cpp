@@ -39,7 +39,7 @@ art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double sca
   renderer.update();
   if (auto* overland = dynamic_cast<render::OverlandArt*>(&renderer); overland && overland->iconsDirty)
     overland->rebuildIcons();
-  art::Canvas2D out(scaledSize(map.W, scale), scaledSize(map.H, scale));
+  art::Canvas2D out = render::makeCanvas(scaledSize(map.W, scale), scaledSize(map.H, scale));
   out.scale(scale, scale);
   out.setImageSmoothingEnabled(true);
   out.setImageSmoothingQuality("high");
