@@ -8,7 +8,8 @@ BUILD_DIR ?= build
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libqt6svg6 \
             nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libsqlite3-dev libgl1-mesa-dev xvfb xauth fonts-noto-color-emoji
+            libsqlite3-dev libgl1-mesa-dev xvfb xauth fonts-noto-color-emoji \
+            fonts-liberation2 fonts-dejavu-core
 # The fuzz targets need clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 # npm fetches the font faces at build time; a machine may already have Node.js from another source,

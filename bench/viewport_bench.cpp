@@ -1,4 +1,5 @@
-// One viewport frame of a 4096 x 2048 planet in the canonical view, 1440 x 900 logical pixels.
+// One viewport frame of a 4096 x 2048 planet, 1440 x 900 logical pixels, in the art view and in the
+// canonical view.
 #include <benchmark/benchmark.h>
 
 #include "core/procgen.h"
@@ -27,8 +28,10 @@ App& bigPlanet() {
   return *app;
 }
 
-void frameAt(benchmark::State& state, double x, double y, double z) {
+void frameAt(benchmark::State& state, ViewMode mode, double x, double y, double z) {
   App& app = bigPlanet();
+  app.setViewMode(mode);
+  app.frame();  // the renderer's first full shading is not part of a frame
   Viewport& view = app.view();
   if (view.vw() != 1440 || view.vh() != 900) state.SkipWithError("the stage is not 1440 x 900");
   if (z > 0)
@@ -38,13 +41,19 @@ void frameAt(benchmark::State& state, double x, double y, double z) {
   for (auto _ : state) view.render();
 }
 
-void BM_FrameAtFit(benchmark::State& state) { frameAt(state, 0, 0, 0); }
-void BM_FrameAtZoom8(benchmark::State& state) { frameAt(state, 2048, 1024, 8); }
-void BM_FrameAcrossTheSeam(benchmark::State& state) { frameAt(state, 0, 1024, 0.5); }
+void BM_FrameAtFit(benchmark::State& state) { frameAt(state, ViewMode::tolva, 0, 0, 0); }
+void BM_FrameAtZoom8(benchmark::State& state) { frameAt(state, ViewMode::tolva, 2048, 1024, 8); }
+void BM_FrameAcrossTheSeam(benchmark::State& state) { frameAt(state, ViewMode::tolva, 0, 1024, 0.5); }
+void BM_ArtFrameAtFit(benchmark::State& state) { frameAt(state, ViewMode::art, 0, 0, 0); }
+void BM_ArtFrameAtZoom8(benchmark::State& state) { frameAt(state, ViewMode::art, 2048, 1024, 8); }
+void BM_ArtFrameAcrossTheSeam(benchmark::State& state) { frameAt(state, ViewMode::art, 0, 1024, 0.5); }
 
 BENCHMARK(BM_FrameAtFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAtZoom8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAcrossTheSeam)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArtFrameAtFit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtFrameAtZoom8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtFrameAcrossTheSeam)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tolva::ui

@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QTextLayout>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "art/font-aliases.h"
 
 namespace tolva::art {
 namespace {
@@ -47,12 +50,32 @@ FontCache& cache() {
   return c;
 }
 
+// Whether the face itself is installed, not a fontconfig substitute answering to its name.
+bool installedFace(const QString& family) { return QFontDatabase::families().contains(family, Qt::CaseInsensitive); }
+
+// The open face standing for a family, when that face is installed.
+std::optional<QString> installedAlias(std::string_view family) {
+  const auto alias = familyAlias(family);
+  if (!alias) return std::nullopt;
+  const QString face = QString::fromUtf8(alias->data(), static_cast<qsizetype>(alias->size()));
+  return installedFace(face) ? std::optional(face) : std::nullopt;
+}
+
+// A named family as installed here: itself, else the open face standing for it.
+QString installedNamed(const std::string& name) {
+  const QString family = QString::fromStdString(name);
+  if (installedFace(family)) return family;
+  return installedAlias(name).value_or(family);
+}
+
 // The installed face a generic family stands for on this machine.
 QString installedGeneric(const std::string& generic) {
   auto& known = cache().generics;
   if (auto it = known.find(generic); it != known.end()) return it->second;
   QString family;
-  if (generic == "system-ui") {
+  if (const auto alias = installedAlias(generic)) {
+    family = *alias;
+  } else if (generic == "system-ui") {
     family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   } else {
     QFont probe(QString::fromStdString(generic));
@@ -66,7 +89,7 @@ QString installedGeneric(const std::string& generic) {
 QStringList installedFamilies(const std::vector<FontFamily>& families) {
   QStringList out;
   for (const auto& f : families) {
-    const QString name = f.generic ? installedGeneric(f.name) : QString::fromStdString(f.name);
+    const QString name = f.generic ? installedGeneric(f.name) : installedNamed(f.name);
     if (!out.contains(name, Qt::CaseInsensitive) && QFontDatabase::hasFamily(name)) out << name;
   }
   // No family of the list exists: the default face, as a browser uses its standard font.

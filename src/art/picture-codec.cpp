@@ -44,12 +44,12 @@ Picture decodePicture(std::string_view bytes, std::string_view name) {
   return pic;
 }
 
-std::string encodePng(const uint8_t* rgba, int W, int H) {
+std::string encodePng(const uint8_t* rgba, int W, int H, int quality) {
   const QImage image(rgba, W, H, W * 4, QImage::Format_RGBA8888);
   QByteArray out;
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw Error("PNG encoding failed");
+  if (!image.save(&buffer, "PNG", quality)) throw Error("PNG encoding failed");
   return std::string(out.constData(), static_cast<size_t>(out.size()));
 }
 

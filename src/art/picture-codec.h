@@ -20,8 +20,9 @@ struct Picture {
 // oversized pictures.
 Picture decodePicture(std::string_view bytes, std::string_view name);
 
-// A PNG of the RGBA picture.
-std::string encodePng(const uint8_t* rgba, int W, int H);
+// A PNG of the RGBA picture. `quality` 0..100 trades size for speed (100: fastest, least
+// compressed); -1 is the codec's default.
+std::string encodePng(const uint8_t* rgba, int W, int H, int quality = -1);
 
 // The picture as a PNG data URL ("data:image/png;base64,..."), as reference pictures and stamp
 // images are kept in a project.

@@ -31,6 +31,7 @@ Command checkCommand();
 Command importCommand();
 Command generateCommand();
 Command screenshotCommand();
+Command renderCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

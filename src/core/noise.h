@@ -77,16 +77,32 @@ class NoiseField {
   // Bilinear read at map pixel (x, y), roughly in [-1, 1]. The fraction is taken before the cell index is
   // clamped, so a read outside the grid (x >= (gw - 1) * step, or x < 0) interpolates inside the
   // outermost cell with its own fraction rather than holding the edge sample.
-  double at(double x, double y) const {
-    const double fx = x / step_, fy = y / step_;
-    const double fi = std::floor(fx), fj = std::floor(fy);
-    const double tx = fx - fi, ty = fy - fj;
-    const int i0 = cellIndex(fi, gw_), j0 = cellIndex(fj, gh_);
-    const float* top0 = samples.data() + static_cast<size_t>(j0) * gw_ + i0;
+  double at(double x, double y) const { return at(column(x), row(y)); }
+
+  // The two halves of a read, so that a caller reading a block of pixels computes each column's
+  // and each row's part once: at(column(x), row(y)) == at(x, y), bit for bit.
+  struct Column {
+    int i0;     // the left sample of the cell read
+    double tx;  // the fraction within it
+  };
+  struct Row {
+    const float* top;  // the cell's upper row of samples; the lower one follows gw() later
+    double ty;
+  };
+  Column column(double x) const {
+    const double fx = x / step_, fi = std::floor(fx);
+    return {cellIndex(fi, gw_), fx - fi};
+  }
+  Row row(double y) const {
+    const double fy = y / step_, fj = std::floor(fy);
+    return {samples.data() + static_cast<size_t>(cellIndex(fj, gh_)) * gw_, fy - fj};
+  }
+  double at(const Column& c, const Row& r) const {
+    const float* top0 = r.top + c.i0;
     const float* bottom0 = top0 + gw_;
-    const double a = top0[0], b = top0[1], c = bottom0[0], d = bottom0[1];
-    const double top = a + (b - a) * tx, bottom = c + (d - c) * tx;
-    return top + (bottom - top) * ty;
+    const double a = top0[0], b = top0[1], cc = bottom0[0], d = bottom0[1];
+    const double top = a + (b - a) * c.tx, bottom = cc + (d - cc) * c.tx;
+    return top + (bottom - top) * r.ty;
   }
   int gw() const { return gw_; }
   int gh() const { return gh_; }

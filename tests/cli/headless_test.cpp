@@ -167,6 +167,44 @@ struct FailureCase {
   const char* message;
 };
 
+TEST_F(Headless, RenderWritesTheArtPictureAtEachScale) {
+  ASSERT_EQ(run("new --width 1024 -o " + path("w.json")).status, 0);
+  struct Case {
+    const char* args;
+    int W, H;
+  };
+  for (const Case c : {Case{"", 1024, 512}, Case{" --scale 0.5", 512, 256}, Case{" --scale 2 --style atlas", 2048, 1024}}) {
+    const Outcome r = run("render " + path("w.json") + " -o " + path("art.png") + c.args);
+    ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+    const auto pic = tolva::decodePicture(tolva::readFile(path("art.png")), "art.png");
+    EXPECT_EQ(pic.W, c.W) << c.args;
+    EXPECT_EQ(pic.H, c.H) << c.args;
+  }
+  // The blank ocean in parchment and in atlas: paper brown against light blue.
+  ASSERT_EQ(run("render " + path("w.json") + " -o " + path("p.png")).status, 0);
+  ASSERT_EQ(run("render " + path("w.json") + " -o " + path("a.png") + " --style atlas").status, 0);
+  const auto parchment = tolva::decodePicture(tolva::readFile(path("p.png")), "p.png");
+  const auto atlas = tolva::decodePicture(tolva::readFile(path("a.png")), "a.png");
+  const size_t mid = (256 * 1024 + 512) * 4;
+  EXPECT_GT(parchment.rgba[mid], parchment.rgba[mid + 2]);  // red over blue
+  EXPECT_LT(atlas.rgba[mid], atlas.rgba[mid + 2]);
+  // --style leaves the file alone.
+  EXPECT_NE(tolva::readFile(path("w.json")).find("\"style\":\"parchment\""), std::string::npos);
+}
+
+TEST_F(Headless, RenderRefusesPicturesWiderThan8192) {
+  // 2x would be 8200 px wide.
+  ASSERT_EQ(run("new --mode landmass --width 4100 --height 256 -o " + path("big.json")).status, 0);
+  const Outcome r = run("render " + path("big.json") + " -o " + path("big.png") + " --scale 2");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("8192"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(path("big.png")));
+  const Outcome unknown = run("render " + path("big.json") + " -o " + path("big.png") + " --map nowhere");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_FALSE(fs::exists(path("big.png")));
+}
+
 TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
   tolva::platform::writeFileDurably(path("garbage.png"), "not a picture");
   tolva::platform::writeFileDurably(path("broken.json"), "{\"format\":\"other\"}");

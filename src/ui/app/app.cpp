@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -12,11 +14,14 @@
 #include "core/catalog.h"
 #include "core/error.h"
 #include "core/procgen.h"
+#include "render/overland-shade.h"
+#include "render/renderer.h"
 #include "ui/chrome/app-icon.h"
 #include "ui/files/autosave.h"
 #include "ui/chrome/busy-overlay.h"
 #include "ui/panels/check-panel.h"
 #include "ui/chrome/dialogs.h"
+#include "ui/files/art-export.h"
 #include "ui/files/file-commands.h"
 #include "ui/app/fonts.h"
 #include "ui/view/game-check.h"
@@ -79,6 +84,7 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   autosave_ = std::make_unique<Autosave>(*this);
   registerFileCommands(*this);
   registerWorldCommands(*this);
+  registerArtExport(*this);
   bindTopbar();
   bindInput();
   buildSidebar();
@@ -133,7 +139,8 @@ void App::fontsLoaded() {
   registerEmbeddedFonts();
   art::resetFontCache();
   view_->clearTextCache();
-  // Renderers keep text layers; their versions are bumped here once they exist.
+  // Pictures with lettering are drawn again in the registered faces.
+  for (auto& [id, cached] : renderers_) ++cached.art->version;
   view_->needs = true;
 }
 
@@ -147,6 +154,7 @@ void App::setProject(Project project, std::optional<std::string> id) {
   // the same project comes back from its file.
   if (edited && project_) autosave_->keepAside();
   tolvaLayers_.clear();
+  renderers_.clear();
   check_->clear();
   history.clear();
   project_ = std::make_unique<Project>(std::move(project));
@@ -161,10 +169,7 @@ void App::enterMap(const std::string& id, std::optional<Camera> cam) {
   mapId = id;
   selection.reset();
   if (!offers(*m, tool)) tool = "brush";
-  if (!isTolvaMap(*m))
-    view_->mode = ViewMode::art;
-  else if (!viewModeAvailable(view_->mode))
-    view_->mode = ViewMode::tolva;  // a world map opens in the canonical view until it has art
+  if (!isTolvaMap(*m) || !viewModeAvailable(view_->mode)) view_->mode = ViewMode::art;
 
   const StampKind* kind = stampKind(opts.stampKind);
   if (isBattle(*m)) {
@@ -190,7 +195,10 @@ void App::enterMap(const std::string& id, std::optional<Camera> cam) {
 
 void App::touched(const MaybeRect& rect) {
   if (!rect) return;
-  if (const Map* m = map(); m && isTolvaMap(*m)) tolvaLayer(*m).invalidate();
+  if (const Map* m = map()) {
+    if (render::RasterArt* art = renderer(*m)) art->invalidate(rect);
+    if (isTolvaMap(*m)) tolvaLayer(*m).invalidate();
+  }
   history.touch(rect);
   markEdited();
 }
@@ -198,6 +206,8 @@ void App::touched(const MaybeRect& rect) {
 void App::vectorsChanged(std::string_view kind) {
   const Map* m = map();
   if (m && isTolvaMap(*m) && (kind == "marker" || kind == "path" || kind == "all")) tolvaLayer(*m).invalidate();
+  if (render::RasterArt* art = m ? renderer(*m) : nullptr; art && (kind == "decor" || kind == "all"))
+    art->invalidateAll();
   markEdited();
   if (selection) refreshProps();
 }
@@ -225,6 +235,57 @@ TolvaLayer& App::tolvaLayer(const Map& m) {
   CachedLayer& cached = tolvaLayers_[m.id];
   if (!cached.layer || cached.map != &m) cached = {&m, std::make_unique<TolvaLayer>(m, clock_)};
   return *cached.layer;
+}
+
+render::RasterArt* App::renderer(const Map& m) {
+  Map* own = project_ ? project_->find(m.id) : nullptr;
+  if (own != &m) return nullptr;
+  CachedRenderer& cached = renderers_[m.id];
+  if (!cached.art || cached.map != own) cached = {own, render::rendererFor(*own, clock_)};
+  return cached.art.get();
+}
+
+bool App::updateRenderers() {
+  bool changed = false;
+  for (auto it = renderers_.begin(); it != renderers_.end();) {
+    // A renderer reads its map by reference: one whose map was removed or replaced must go first.
+    if (!project_ || project_->find(it->first) != it->second.map) {
+      it = renderers_.erase(it);
+      continue;
+    }
+    if (it->second.art) changed = it->second.art->update() || changed;
+    ++it;
+  }
+  return changed;
+}
+
+void App::setStyle(const std::string& style, bool all) {
+  Map* current = map();
+  if (!current) return;
+  std::vector<Map*> maps;
+  if (all) {
+    for (const auto& m : project_->maps) maps.push_back(m.get());
+  } else {
+    maps.push_back(current);
+    if (isBattle(*current))
+      for (std::vector<Map*> open = childrenOf(*project_, current->id); !open.empty();) {
+        Map* m = open.back();
+        open.pop_back();
+        if (isBattle(*m)) maps.push_back(m);
+        for (Map* c : childrenOf(*project_, m->id)) open.push_back(c);
+      }
+  }
+  for (Map* m : maps) {
+    const auto& styles = isBattle(*m) ? BATTLE_STYLES : OVERLAND_STYLES;
+    if (std::none_of(styles.begin(), styles.end(), [&](const ArtStyle& s) { return s.key == style; })) continue;
+    history.begin(*m);
+    m->style = style;
+    history.commit("Style");
+    if (render::RasterArt* art = renderer(*m)) art->invalidateAll();
+  }
+  if (view_->mode != ViewMode::art) view_->mode = ViewMode::art;
+  buildViewModes();
+  markEdited();
 }
 
 double App::pathWidth() const {
@@ -261,8 +322,8 @@ bool App::viewModeAvailable(ViewMode mode) const {
       return isTolvaMap(*m);
     case ViewMode::cells:
       return isTolvaMap(*m);
-    case ViewMode::art:  // needs the art renderers
-      return false;
+    case ViewMode::art:
+      return !isBattle(*m);  // battle maps are drawn once their renderer exists
   }
   return false;
 }
@@ -363,16 +424,21 @@ void App::buildViewModes() {
   window_->topBar()->setViewModes(buttons);
 
   QComboBox* style = window_->topBar()->styleChoice();
+  const QSignalBlocker quiet(style);
   style->clear();
-  if (const Map* m = map()) {
+  const Map* m = map();
+  if (m) {
     const auto& styles = isBattle(*m) ? BATTLE_STYLES : OVERLAND_STYLES;
+    auto* items = qobject_cast<QStandardItemModel*>(style->model());
     for (const ArtStyle& s : styles) {
       style->addItem(qs(s.name), qs(s.key));
+      // Styles the renderer does not draw yet stay listed but cannot be chosen.
+      const bool drawn = !isBattle(*m) && render::shownStyle(s.key) == s.key;
+      if (items) items->item(style->count() - 1)->setEnabled(drawn);
       if (s.key == m->style) style->setCurrentIndex(style->count() - 1);
     }
   }
-  // Styles change only the art view, which arrives with the art renderers.
-  style->setEnabled(false);
+  style->setEnabled(m && !isBattle(*m));
 }
 
 void App::updateTopBar() {
@@ -400,6 +466,10 @@ void App::bindTopbar() {
   connect(bar->button("btn-export"), &QPushButton::clicked, this,
           [this, bar] { popupMenu(bar->button("btn-export"), exportMenu()); });
   connect(bar->button("btn-fit"), &QPushButton::clicked, this, [this] { view_->fit(); });
+  connect(bar->styleChoice(), &QComboBox::activated, this, [this, bar](int index) {
+    const std::string style = bar->styleChoice()->itemData(index).toString().toStdString();
+    if (const Map* m = map(); m && m->style != style) setStyle(style);
+  });
   for (const SideTabInfo& t : SIDE_TABS)
     connect(window_->sidebar()->tabButton(t.tab), &QPushButton::clicked, this,
             [this, tab = t.tab] { buildSidebar(tab); });
@@ -452,8 +522,7 @@ std::vector<MenuItem> App::exportMenu() const {
 // --- frame loop --------------------------------------------------------------------------------
 
 bool App::frame() {
-  bool changed = false;
-  // Art renderers update here once they exist.
+  bool changed = updateRenderers();
   const Map* m = map();
   if (m && view_->mode != ViewMode::art && isTolvaMap(*m)) changed = tolvaLayer(*m).update() || changed;
   if (!project_ || !(changed || view_->needs)) return false;

@@ -17,6 +17,7 @@
 #include "core/doc.h"
 #include "core/history.h"
 #include "core/noise.h"
+#include "render/raster-art.h"
 #include "ui/app/clock.h"
 #include "ui/chrome/form-dialog.h"
 #include "ui/app/input.h"
@@ -133,6 +134,12 @@ class App : public QObject {
   // Before the open project is replaced: true when it has no unsaved edits or the user agrees.
   bool confirmReplace(const QString& question);
   TolvaLayer& tolvaLayer(const Map& map);
+  // The art renderer of a map of this project, made on first use and remade when the map record
+  // was replaced; nothing for a map that has none yet (battle maps).
+  render::RasterArt* renderer(const Map& map);
+  // Gives the current map the style (with its battle-map descendants when it is one), or every map
+  // of the project with `all`, as one "Style" edit per map whose kind offers the style.
+  void setStyle(const std::string& style, bool all = false);
   double pathWidth() const;
   // The maximum-zoom notice, at most once per 5 seconds.
   void hintDeeper();
@@ -216,6 +223,13 @@ class App : public QObject {
     const Map* map;
     std::unique_ptr<TolvaLayer> layer;
   };
+  struct CachedRenderer {
+    const Map* map;
+    std::unique_ptr<render::RasterArt> art;
+  };
+  // Brings every cached renderer up to date, dropping those whose map left the project; true when
+  // any picture changed.
+  bool updateRenderers();
   std::vector<MenuItem> menuFrom(const std::vector<std::pair<QString, std::string>>& items,
                                  const std::function<bool(std::string_view)>& disabled) const;
   void bindTopbar();
@@ -236,6 +250,7 @@ class App : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<Viewport> view_;
   std::map<std::string, CachedLayer> tolvaLayers_;
+  std::map<std::string, CachedRenderer> renderers_;
   std::map<std::string, std::function<void()>, std::less<>> commands_;
   QTimer loop_;
   InputState input_;

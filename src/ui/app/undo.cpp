@@ -27,7 +27,7 @@ void App::updateUndoButtons() {
   bar->button("btn-redo")->setEnabled(hasCommand("redo") && !history.redoStack().empty());
 }
 
-void App::onHistoryApply(const std::optional<std::string>& id, const MaybeRect&, bool) {
+void App::onHistoryApply(const std::optional<std::string>& id, const MaybeRect& rect, bool vectors) {
   if (!project_) return;
   if (!id) {
     // A map was added or removed: the current one may be gone.
@@ -39,13 +39,17 @@ void App::onHistoryApply(const std::optional<std::string>& id, const MaybeRect&,
   }
   const Map* m = project_->find(*id);
   if (!m) return;
-  // Art renderers re-shade the restored rectangle here once they exist.
+  if (render::RasterArt* art = renderer(*m)) {
+    if (rect) art->invalidate(rect);
+    if (vectors) art->invalidateAll();
+  }
   if (isTolvaMap(*m)) tolvaLayer(*m).invalidate();
   // The vector lists were replaced by copies.
   selection.reset();
   if (m == map()) {
     buildSidebar();
-    buildCrumbs();  // the map's name may have changed back
+    buildCrumbs();      // the map's name may have changed back
+    buildViewModes();   // and its style
   }
   markEdited();
 }

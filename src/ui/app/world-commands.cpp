@@ -69,6 +69,7 @@ void restoreWorld(App& app, const std::string& id, const WorldState& state) {
   putState(*map, state);
   app.select(std::nullopt);
   app.tolvaLayer(*map).invalidate();
+  if (render::RasterArt* art = app.renderer(*map)) art->invalidateAll();
 }
 
 std::shared_ptr<Map> worldFromForm(App& app, const FormValues& v) {

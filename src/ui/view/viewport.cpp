@@ -7,6 +7,7 @@
 
 #include "core/doc.h"
 #include "core/grid-geometry.h"
+#include "render/camera-pass.h"
 #include "ui/app/app.h"
 #include "ui/view/game-check.h"
 #include "ui/chrome/shell-style.h"
@@ -150,7 +151,13 @@ void Viewport::render() {
 void Viewport::drawMap(const Map& map, const DrawOptions& o) {
   const ViewMode used = o.top ? mode : ViewMode::art;
   if (used == ViewMode::art || !isTolvaMap(map)) {
-    // The art picture joins here with the art renderer; the grid belongs to the art view.
+    if (const render::RasterArt* art = app_.renderer(map)) {
+      ctx_.setImageSmoothingEnabled(true);
+      ctx_.setImageSmoothingQuality("high");
+      const Layers& l = app_.layers;
+      render::drawPhotoLive(ctx_, map, *art, {l.paths, l.stamps, l.markers, l.labels, l.stamps}, o.decor,
+                            [this] { needs = true; }, o.top);
+    }
     if (app_.layers.grid && map.decor.grid != "none") drawGrid(ctx_, map, cam.z * o.scale);
   } else {
     drawGameView(map);

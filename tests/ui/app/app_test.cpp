@@ -1,4 +1,6 @@
 #include "core/error.h"
+#include "core/raster.h"
+#include "render/overland-art.h"
 #include "ui/app-fixture.h"
 #include "ui/chrome/toast.h"
 #include "ui/view/tolva-layer.h"
@@ -79,7 +81,47 @@ TEST_F(AppTest, EditsInvalidateTheCanonicalLayerOnlyWhenTheyReachIt) {
   EXPECT_TRUE(layer.stale());
 }
 
+TEST_F(AppTest, TheArtViewReshadesOnlyWhatAnEditTouchedAndTheSymbolsFollowAfterAPause) {
+  Map* map = shell->map();
+  auto* art = dynamic_cast<render::OverlandArt*>(shell->renderer(*map));
+  ASSERT_NE(art, nullptr);
+  EXPECT_EQ(shell->renderer(*map), art);  // kept for the same map record
+  shell->frame();
+  const uint64_t shaded = art->version;
+  const art::ImageData before = art->canvas.getImageData(0, 0, map->W, map->H);
+
+  now += 1000;
+  shell->history.begin(*map);
+  shell->touched(stampDisk(map->terrain.data(), map->W, map->H, 300, 200, 20, T::LAND));
+  shell->history.commit("Brush");
+  ASSERT_TRUE(art->dirty);
+  EXPECT_TRUE(shell->frame());
+  EXPECT_FALSE(art->dirty);
+  EXPECT_EQ(art->version, shaded + 1);
+  EXPECT_TRUE(art->iconsDirty) << "symbols wait for a quiet pause";
+  // Pixels beyond the dab's reach are left as they were; the island shows.
+  const art::ImageData after = art->canvas.getImageData(0, 0, map->W, map->H);
+  const auto px = [&](const art::ImageData& d, int x, int y) { return d.data[(static_cast<size_t>(y) * map->W + x) * 4]; };
+  EXPECT_NE(px(after, 300, 200), px(before, 300, 200));
+  EXPECT_EQ(std::vector<uint8_t>(after.data.begin(), after.data.begin() + 4 * map->W * 100),
+            std::vector<uint8_t>(before.data.begin(), before.data.begin() + 4 * map->W * 100));
+  now += 221;
+  EXPECT_TRUE(shell->frame());
+  EXPECT_FALSE(art->iconsDirty);
+
+  // Undo re-shades the restored rectangle.
+  shell->undo();
+  EXPECT_TRUE(shell->frame());
+  EXPECT_EQ(art->canvas.getImageData(0, 0, map->W, map->H).data, before.data);
+
+  // Another project gets fresh renderers.
+  shell->setProject(projectOf(Level::World));
+  EXPECT_NE(shell->renderer(*shell->map()), nullptr);
+  EXPECT_TRUE(shell->frame());
+}
+
 TEST_F(AppTest, TheFrameLoopRebuildsTheLayerAfter120QuietMilliseconds) {
+  shell->setViewMode(ViewMode::tolva);  // the canonical layer is kept up to date in the game views
   Map* map = shell->map();
   TolvaLayer& layer = shell->tolvaLayer(*map);
   layer.update(true);

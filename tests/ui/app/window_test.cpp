@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -72,28 +74,30 @@ TEST_F(WindowTest, MenusListRegisteredCommandsWithTheirDisabledStates) {
   for (const char* id : {"exportTolva", "exportVtt", "saveProjectAs"}) shell->addCommand(id, [&] { ++exported; });
   ASSERT_TRUE(barButton(*shell, "btn-export")->isEnabled());
 
-  auto items = openMenu(*shell, "btn-export");  // on a world map; the art export is not registered
-  ASSERT_EQ(items.size(), 4u);
+  auto items = openMenu(*shell, "btn-export");  // on a world map
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].text, "Tolva Map PNG…");
   EXPECT_TRUE(items[0].enabled);
   EXPECT_EQ(items[1].text, "Labels sidecar JSON");
-  EXPECT_EQ(items[2].text, "Battle map for Foundry VTT (.dd2vtt)…");
-  EXPECT_FALSE(items[2].enabled);
-  EXPECT_EQ(items[3].text, "Project file (.tolvamap.json)");
+  EXPECT_EQ(items[2].text, "Art PNG of this map…");
+  EXPECT_TRUE(items[2].enabled);
+  EXPECT_EQ(items[3].text, "Battle map for Foundry VTT (.dd2vtt)…");
+  EXPECT_FALSE(items[3].enabled);
+  EXPECT_EQ(items[4].text, "Project file (.tolvamap.json)");
 
   shell->setProject(projectOf(Level::Battle, 1400, 980));
   items = openMenu(*shell, "btn-export");
-  ASSERT_EQ(items.size(), 4u);
+  ASSERT_EQ(items.size(), 5u);
   EXPECT_FALSE(items[0].enabled);  // the root is not a world map
   EXPECT_FALSE(items[1].enabled);
-  EXPECT_TRUE(items[2].enabled);
+  EXPECT_TRUE(items[3].enabled);
 
   // Choosing an enabled item closes the menu and runs it.
   QTest::mouseClick(barButton(*shell, "btn-export"), Qt::LeftButton);
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->pos(), barButton(*shell, "btn-export")->mapToGlobal(QPoint(0, barButton(*shell, "btn-export")->height() + 4)));
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[2]).center());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[3]).center());
   EXPECT_EQ(exported, 1);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -102,23 +106,45 @@ TEST_F(WindowTest, ViewModeButtonsAndStyleChoiceFollowTheMap) {
   QList<QPushButton*> modes = shell->window().topBar()->findChild<QWidget*>("viewmodes")->findChildren<QPushButton*>();
   ASSERT_EQ(modes.size(), 4);
   EXPECT_EQ(modes[0]->text(), "Art");
-  EXPECT_FALSE(modes[0]->isEnabled());  // no art renderer yet
+  EXPECT_TRUE(modes[0]->isEnabled());
   EXPECT_EQ(modes[0]->toolTip(), "Fantasy art view (`)");
-  EXPECT_TRUE(modes[1]->property("active").toBool());  // a world map opens in the canonical view
-  EXPECT_EQ(shell->view().mode, ViewMode::tolva);
+  EXPECT_TRUE(modes[0]->property("active").toBool());  // a world map opens in the art view
+  EXPECT_EQ(shell->view().mode, ViewMode::art);
   QTest::mouseClick(modes[2], Qt::LeftButton);
   EXPECT_EQ(shell->view().mode, ViewMode::pixels);
   // The backquote key cycles through the views the map has.
   QTest::keyClick(&shell->window(), '`');
   EXPECT_EQ(shell->view().mode, ViewMode::cells);
   QTest::keyClick(&shell->window(), '`');
+  EXPECT_EQ(shell->view().mode, ViewMode::art);
+  QTest::keyClick(&shell->window(), '`');
   EXPECT_EQ(shell->view().mode, ViewMode::tolva);
 
+  // The styles the renderer draws can be chosen; the others stay listed, disabled.
   QComboBox* style = shell->window().topBar()->styleChoice();
-  EXPECT_EQ(style->count(), 5);
+  ASSERT_EQ(style->count(), 5);
+  EXPECT_TRUE(style->isEnabled());
   EXPECT_EQ(style->currentData().toString(), "parchment");
+  auto* items = qobject_cast<QStandardItemModel*>(style->model());
+  ASSERT_NE(items, nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(items->item(i)->isEnabled(), i < 3) << i;
+
+  // Choosing one restyles the map as an undoable edit and returns to the art view.
+  style->showPopup();
+  QTest::keyClick(style->view(), Qt::Key_Down);
+  QTest::keyClick(style->view(), Qt::Key_Return);
+  EXPECT_EQ(shell->map()->style, "painted");
+  EXPECT_EQ(shell->view().mode, ViewMode::art);
+  EXPECT_EQ(shell->history.undoStack().back().label, "Style");
+  ASSERT_TRUE(shell->frame());
+  EXPECT_EQ(shell->renderer(*shell->map())->style, "painted");
+  shell->undo();
+  EXPECT_EQ(shell->map()->style, "parchment");
+  EXPECT_EQ(style->currentData().toString(), "parchment");
+
   shell->setProject(projectOf(Level::Battle, 1400, 980));
   EXPECT_EQ(style->currentData().toString(), "painted");
+  EXPECT_FALSE(style->isEnabled());  // battle maps are drawn once their renderer exists
   EXPECT_EQ(shell->view().mode, ViewMode::art);
   modes = shell->window().topBar()->findChild<QWidget*>("viewmodes")->findChildren<QPushButton*>();
   for (int n = 1; n < 4; ++n) EXPECT_FALSE(modes[n]->isEnabled());
@@ -142,7 +168,7 @@ TEST_F(WindowTest, CrumbsLeadFromTheRootToTheCurrentMap) {
   EXPECT_EQ(shell->view().mode, ViewMode::art);
   QTest::mouseClick(crumbs[0], Qt::LeftButton);
   EXPECT_EQ(shell->map()->name, "Sunaya");
-  EXPECT_EQ(shell->view().mode, ViewMode::tolva);
+  EXPECT_EQ(shell->view().mode, ViewMode::art);
 }
 
 TEST_F(WindowTest, SidebarTabsAndTheStaticHelp) {

@@ -166,10 +166,18 @@ TEST_F(WorldCommandsTest, UndoingARegeneratedWorldRestoresItWhole) {
   ASSERT_NE(after.seed, before.seed);
   ASSERT_EQ(shell->history.undoStack().back().label, "New world");
 
+  // Terrain, land types, hints, paths, markers, labels and seed; the revision counter only grows,
+  // as every repaint of the map's art counts.
+  const auto sameAs = [&](const Map& want) {
+    Map now = *map;
+    EXPECT_GT(now.rev.value_or(0), want.rev.value_or(0));
+    now.rev = want.rev;
+    return now == want;
+  };
   shell->undo();
-  EXPECT_EQ(*map, before);  // terrain, land types, hints, paths, markers, labels and seed
+  EXPECT_TRUE(sameAs(before));
   shell->redo();
-  EXPECT_EQ(*map, after);
+  EXPECT_TRUE(sameAs(after));
 }
 
 TEST_F(WorldCommandsTest, SmoothingIsOneUndoStep) {

@@ -420,6 +420,50 @@ TEST_F(FileCommandsTest, AFailedExportWritesNoFile) {
   EXPECT_FALSE(shell->window().busy()->isVisible());
 }
 
+TEST_F(FileCommandsTest, ArtExportOffersScalesWithin8192AndWritesThePicture) {
+  struct Case {
+    int W;
+    QStringList labels;
+    const char* preferred;
+  };
+  const Case cases[] = {
+      {3000, {"½ (1500 px wide)", "1× (3000 px)", "2× (6000 px)"}, "1"},
+      {6000, {"½ (3000 px wide)", "1× (6000 px)"}, "1"},
+      {12000, {"½ (6000 px wide)"}, "0.5"},
+  };
+  for (const Case& c : cases) {
+    MapParams m;
+    m.name = "Isle";
+    m.level = Level::Region;
+    m.mode = Mode::Landmass;
+    m.W = c.W;
+    m.H = 20;
+    shell->setProject(createProject(createMap(m)));
+    dialogs->forms.clear();
+    shell->runCommand("exportArt");  // no answer: the form is cancelled
+    const test::AskedForm& form = dialogs->forms.at(0);
+    EXPECT_EQ(form.title, "Export art PNG");
+    EXPECT_EQ(form.ok, "Export");
+    QStringList labels;
+    for (const FormOption& o : form.field("scale").options) labels << o.label;
+    EXPECT_EQ(labels, c.labels) << c.W;
+    EXPECT_EQ(formValueText(form.field("scale").value), c.preferred) << c.W;
+    EXPECT_FALSE(std::get<bool>(form.field("grid").value));  // the map has no grid
+  }
+
+  Project p = projectOf(Level::World, 512, 256);  // named Sunaya
+  shell->setProject(std::move(p));
+  dialogs->acceptForm([](FormValues& v) { v.set("scale", 2.0); });
+  dialogs->savePaths = {path("art.png")};
+  shell->runCommand("exportArt");
+  EXPECT_EQ(dialogs->saveNames.back(), "Sunaya_art.png");
+  const Picture png = decodePicture(readFile(path("art.png")), "art.png");
+  EXPECT_EQ(png.W, 1024);
+  EXPECT_EQ(png.H, 512);
+  EXPECT_EQ(toastText(), "Saved " + QString::fromStdString(path("art.png")));
+  EXPECT_FALSE(shell->window().busy()->isVisible());
+}
+
 TEST(FileNames, MediaTypeFromTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"a.PNG", "image/png"},   {"b.jpg", "image/jpeg"},      {"c.jpeg", "image/jpeg"}, {"d.webp", "image/webp"},

@@ -68,6 +68,7 @@ TEST_F(ViewportTest, PanningEastPastTheSeamRecentresByExactlyOneWidth) {
 }
 
 TEST_F(ViewportTest, WrappedCopiesFillTheViewWithSeamLines) {
+  shell->setViewMode(ViewMode::tolva);  // canonical colours: one flat ocean colour
   shell->frame();
   view().centerOn(0, 512, 0.5);  // the seam in the middle of the view
   shell->frame();
@@ -172,6 +173,7 @@ TEST_F(ViewportTest, FramesOfDetailMapsAreOutlinedInTheGameViews) {
   region.frame = Frame{1948, 400, 200, 100, {}};  // runs past the east edge
   p.add(createMap(region));
   shell->setProject(std::move(p));
+  shell->setViewMode(ViewMode::tolva);
   view().centerOn(1024, 512, 0.5);
   shell->frame();
   // The frame's west part shows at the east edge, its east part again at the west edge.

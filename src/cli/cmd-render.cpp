@@ -1,0 +1,61 @@
+// `render`: the art PNG of a map, exactly as the Export menu's "Art PNG of this map…" makes it.
+#include <iostream>
+
+#include "cli/command.h"
+#include "core/doc.h"
+#include "core/error.h"
+#include "render/renderer.h"
+#include "ui/app/clock.h"
+#include "ui/app/fonts.h"
+#include "ui/files/art-export.h"
+
+namespace tolva::cli {
+
+namespace {
+
+int runRender(const Args& args) {
+  if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
+  const std::string out = args.output();
+  const auto style = args.choice("--style", {"parchment", "painted", "atlas"});
+  const auto scaleChoice = args.choice("--scale", {"0.5", "1", "2"});
+  if (args.has("--grid") && args.has("--no-grid")) throw UsageError("--grid and --no-grid exclude each other");
+
+  Project project = loadProject(args.positional.front());
+  const auto id = args.get("--map");
+  Map* map = id ? project.find(*id) : &project.root();
+  if (!map) throw Error("there is no map " + *id + " in this project");
+  const double scale = scaleChoice ? std::stod(*scaleChoice) : 1;
+  const int width = ui::scaledSize(map->W, scale);
+  if (width > ui::ART_MAX_WIDTH)
+    throw Error("at " + scaleChoice.value_or("1") + "x the picture would be " + std::to_string(width) + " px wide; art PNGs are at most " +
+                std::to_string(ui::ART_MAX_WIDTH) + " px");
+  if (style) map->style = *style;  // in memory only: the project file is left as it is
+  const auto renderer = render::rendererFor(*map, ui::steadyClock());
+  if (!renderer) throw Error(map->name + " is a battle map, which has no art picture yet");
+  ui::registerEmbeddedFonts();
+  const bool grid = !args.has("--no-grid");
+  const std::string png = ui::artPng(*map, *renderer, scale, grid);
+  writeOutput(out, png);
+  std::cout << "Rendered " << map->name << " (" << map->style << ") at " << width << "x"
+            << ui::scaledSize(map->H, scale) << " to " << out << "\n";
+  return 0;
+}
+
+}  // namespace
+
+Command renderCommand() {
+  return {"render",
+          "write the art PNG of a map",
+          "tolva-map-builder render PROJECT -o OUT.png [--map ID] [--style parchment|painted|atlas] "
+          "[--scale 0.5|1|2] [--grid | --no-grid]",
+          "Draws a map in its art style, exactly as the Export menu's art PNG, and writes it as a PNG.\n\n"
+          "  -o OUT.png          the PNG to write\n"
+          "  --map ID            the map to draw (default: the root map)\n"
+          "  --style STYLE       draw in this style instead of the map's own; the file is not changed\n"
+          "  --scale S           0.5, 1 or 2 (default 1); refused when the picture would pass 8192 px\n"
+          "  --grid, --no-grid   include the map's grid (the default when it has one) or leave it out\n",
+          {{"-o", true}, {"--map", true}, {"--style", true}, {"--scale", true}, {"--grid", false}, {"--no-grid", false}},
+          runRender};
+}
+
+}  // namespace tolva::cli

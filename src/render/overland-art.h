@@ -1,0 +1,50 @@
+// The renderer of world, region and local maps: the coast-distance field, the shaded terrain in
+// the map's style, the scattered terrain symbols and the vector overlay.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/noise.h"
+#include "render/raster-art.h"
+#include "render/terrain-symbols.h"
+
+namespace tolva::render {
+
+// Symbols wait for this much editing quiet, since their redraw covers the whole map.
+inline constexpr double SYMBOLS_QUIET_MS = 220;
+
+class OverlandArt : public RasterArt {
+ public:
+  OverlandArt(Map& map, Clock clock);
+
+  void invalidate(const MaybeRect& rect) override;
+  void invalidateAll() override;
+  // Shades as the base does (a new map seed renews the noise and repaints everything); the symbols follow once no repaint is pending and editing has been
+  // quiet for SYMBOLS_QUIET_MS, or at once when the style or the icons switch changed.
+  bool update() override;
+  void drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const override;
+  const art::Canvas2D* iconLayer() const override;
+
+  // Places and draws the terrain symbols anew.
+  void rebuildIcons();
+
+  std::vector<uint8_t> group;  // 1 for ocean and inland water, 0 elsewhere: the two sides of the coast
+  NoiseField low, fine;
+  art::Canvas2D icons;         // terrain symbols over `canvas`; sized when something is drawn on it
+  bool iconsDirty = true;
+  std::optional<std::string> iconStyle;  // style and icons switch at the last symbol redraw
+  std::vector<Symbol> symbols;           // as placed at the last symbol redraw
+
+ protected:
+  int reach() const override;
+  void computeDistance(std::optional<PixelBox> window) override;
+  void shade(const PixelBox& box) override;
+
+ private:
+  std::string symbolKey() const;
+  int64_t noiseSeed_;  // the map seed the noise fields were made from
+};
+
+}  // namespace tolva::render

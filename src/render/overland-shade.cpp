@@ -1,0 +1,235 @@
+#include "render/overland-shade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "art/parallel-rows.h"
+#include "core/palette.h"
+
+namespace tolva::render {
+
+namespace {
+
+struct Colour {
+  double r, g, b;
+};
+
+constexpr Colour PARCHMENT_INK{58, 42, 28};
+constexpr Colour HATCH_INK{70, 52, 36};
+constexpr Colour THREAT_OUTLINE{140, 30, 30};
+constexpr Colour HINT_STRIPE{150, 50, 36};
+
+double mix(double a, double b, double t) { return a + (b - a) * t; }
+Colour mixTo(const Colour& c, const Colour& to, double t) { return {mix(c.r, to.r, t), mix(c.g, to.g, t), mix(c.b, to.b, t)}; }
+Colour plus(const Colour& c, double dr, double dg, double db) { return {c.r + dr, c.g + dg, c.b + db}; }
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// Clamped to 0..255 and rounded to the nearest integer, ties to even: adding and removing 1.5 * 2^52
+// rounds in the default rounding mode, which is ties-to-even.
+uint8_t channel(double v) {
+  constexpr double ROUND = 6755399441055744.0;
+  v = v > 0 ? (v < 255 ? v : 255) : 0;
+  return static_cast<uint8_t>((v + ROUND) - ROUND);
+}
+
+// Everything a pixel's base colour depends on.
+struct Pixel {
+  int x, y;
+  uint8_t c;
+  double dd, v, f, gr;
+};
+
+struct Context {
+  bool ripples;
+  double seed;  // the map's seed as a signed 32-bit integer
+};
+
+bool isWet(uint8_t c) { return c == T::OCEAN || c == T::WATER; }
+
+Colour parchment(const Pixel& p, const Context& k) {
+  Colour col{228 + 30 * p.v + 10 * p.gr, 210 + 28 * p.v + 9 * p.gr, 168 + 26 * p.v + 8 * p.gr};
+  if (isWet(p.c)) {
+    col = plus(col, -6, -5, -2);
+    const bool lake = p.c == T::WATER;
+    const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (p.y % 4 == 0 && p.dd < 30);
+    // 8-pixel dashes along the hatch rows.
+    if (k.ripples && hatchRow && hash2(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
+      col = mixTo(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
+    return p.dd < 0.8 ? PARCHMENT_INK : col;
+  }
+  switch (p.c) {
+    case T::VEGETATION: col = mixTo(col, {196, 196, 140}, 0.25); break;
+    case T::MOUNTAIN: col = plus(col, -10, -12, -14); break;
+    case T::THREAT:
+      col = mixTo(col, {150, 60, 50}, 0.15);
+      if ((p.x + p.y) % 9 < 2) col = mixTo(col, {122, 31, 18}, 0.6);  // diagonal hatching
+      break;
+    case T::ROAD: col = {92, 50, 34}; break;
+    case T::CITY: col = {70, 60, 50}; break;
+    case T::POI: col = {150, 110, 20}; break;
+    default: break;
+  }
+  if (p.dd < 1.6) return PARCHMENT_INK;
+  if (p.dd < 2.4) return mixTo(col, PARCHMENT_INK, 0.45);
+  return col;
+}
+
+Colour paintedLand(const Pixel& p) {
+  const double s = clamp01(0.5 + 1.4 * p.v);
+  auto tone = [s](double r0, double r1, double g0, double g1, double b0, double b1) {
+    return Colour{mix(r0, r1, s), mix(g0, g1, s), mix(b0, b1, s)};
+  };
+  switch (p.c) {
+    case T::VEGETATION: return tone(110, 78, 124, 98, 62, 44);
+    case T::MOUNTAIN: return tone(136, 98, 124, 90, 110, 82);
+    case T::THREAT: return p.f > 0.22 ? Colour{214, 98, 34} : tone(150, 96, 66, 40, 40, 28);  // lava glow
+    case T::ROAD: return {84, 62, 42};
+    case T::CITY: return {96, 90, 84};
+    case T::POI: return {196, 166, 60};
+    default: {
+      const Colour base = tone(198, 160, 170, 136, 120, 92);
+      return p.dd < 6 ? mixTo(base, {220, 202, 156}, 0.6 * (1 - p.dd / 6)) : base;  // beach
+    }
+  }
+}
+
+Colour painted(const Pixel& p, const Context& k) {
+  Colour col;
+  if (p.c == T::OCEAN) {
+    const double t = std::min(1.0, p.dd / 70);  // light shallows darkening to deep sea
+    col = {mix(98, 30, t) + 18 * p.v, mix(150, 62, t) + 22 * p.v, mix(166, 100, t) + 22 * p.v};
+    if (p.dd > 1.2 && p.dd < 4.5) col = plus(col, 26, 28, 22);  // pale shore band
+    if (k.ripples && (std::abs(p.dd - 9) < 0.6 || std::abs(p.dd - 17) < 0.6)) col = plus(col, 14, 16, 16);
+    col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
+  } else if (p.c == T::WATER) {
+    const double t = std::min(1.0, p.dd / 14);
+    col = {mix(80, 40, t) + 14 * p.v, mix(132, 86, t) + 16 * p.v, mix(150, 118, t) + 16 * p.v};
+    col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
+  } else {
+    col = plus(paintedLand(p), 16 * p.gr, 14 * p.gr, 12 * p.gr);
+  }
+  return p.dd < 1.1 ? Colour{32, 27, 22} : col;
+}
+
+Colour atlas(const Pixel& p, const Context& k) {
+  Colour col;
+  switch (p.c) {
+    case T::OCEAN: {
+      const double t = std::min(1.0, p.dd / 90);
+      col = {mix(178, 112, t), mix(212, 162, t), mix(236, 212, t)};
+      if (k.ripples && (std::abs(p.dd - 8) < 0.55 || std::abs(p.dd - 18) < 0.55)) col = plus(col, -18, -12, -6);
+      break;
+    }
+    case T::WATER: col = {156, 200, 232}; break;
+    case T::VEGETATION: col = {182, 208, 152}; break;
+    case T::MOUNTAIN: col = {214, 192, 158}; break;
+    case T::THREAT: col = (p.x + p.y) % 10 < 2 ? Colour{200, 80, 120} : Colour{238, 190, 206}; break;
+    case T::ROAD: col = {160, 70, 60}; break;
+    case T::CITY: col = {120, 120, 120}; break;
+    case T::POI: col = {220, 170, 30}; break;
+    default: col = {240 + 10 * p.v, 234 + 10 * p.v, 212 + 10 * p.v}; break;
+  }
+  col = plus(col, 4 * p.gr, 4 * p.gr, 4 * p.gr);
+  return p.dd < 1.1 ? Colour{74, 96, 120} : col;
+}
+
+// Whether a style's colour of class c on row y reads the fine noise: the parchment ocean's hatch
+// rows and painted threat zones. Other pixels skip the read.
+template <ShadingStyle S>
+bool usesFine(uint8_t c, int y) {
+  if (S == ShadingStyle::parchment) return c == T::OCEAN && y % 4 == 0;
+  return S == ShadingStyle::painted && c == T::THREAT;
+}
+
+// A threat pixel whose left or right neighbour (within the map), or upper or lower neighbour (a
+// row beyond the map counting as outside) is not threat.
+bool onThreatBorder(const Raster& terrain, int W, int H, int x, int y) {
+  const size_t i = static_cast<size_t>(y) * W + x;
+  return (x > 0 && terrain[i - 1] != T::THREAT) || (x < W - 1 && terrain[i + 1] != T::THREAT) || y == 0 ||
+         terrain[i - W] != T::THREAT || y == H - 1 || terrain[i + W] != T::THREAT;
+}
+
+// The noise fields' column parts over a box's columns, computed once for all its rows.
+struct Columns {
+  std::vector<NoiseField::Column> low, fine;
+  Columns(const ShadeInputs& in, const PixelBox& box) {
+    low.reserve(box.width());
+    fine.reserve(box.width());
+    for (int x = box.x0; x < box.x1; ++x) {
+      low.push_back(in.low.column(x));
+      fine.push_back(in.fine.column(x));
+    }
+  }
+};
+
+template <ShadingStyle S>
+void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
+  const Map& map = in.map;
+  const int W = map.W, H = map.H;
+  const Context k{map.decor.ripples, static_cast<double>(toInt32(static_cast<double>(map.seed)))};
+  const bool paper = map.decor.paper;
+  const bool hints = map.hint.size() == map.terrain.size();
+  for (int y = y0; y < y1; ++y) {
+    const NoiseField::Row lowRow = in.low.row(y), fineRow = in.fine.row(y);
+    for (int x = box.x0; x < box.x1; ++x) {
+      const size_t i = static_cast<size_t>(y) * W + x;
+      const uint8_t c = map.terrain[i];
+      const bool fineRead = usesFine<S>(c, y);
+      const Pixel p{x,
+                    y,
+                    c,
+                    in.dist[i] / 3.0,
+                    in.low.at(cols.low[x - box.x0], lowRow),
+                    fineRead ? in.fine.at(cols.fine[x - box.x0], fineRow) : 0,
+                    paper ? hash2(x, y, k.seed) - 0.5 : 0};
+      Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
+      // Land types tint the colour here once their looks exist.
+      if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
+      if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
+      uint8_t* out = rgba + i * 4;
+      out[0] = channel(col.r);
+      out[1] = channel(col.g);
+      out[2] = channel(col.b);
+      out[3] = 255;
+    }
+  }
+}
+
+template <ShadingStyle S>
+void shadeBox(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
+  const long long pixels = static_cast<long long>(box.width()) * box.height();
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const Columns cols(in, box);
+  art::forRowBands(box.height(), threads, pixels,
+                   [&](int a, int b) { shadeRows<S>(in, cols, rgba, box, box.y0 + a, box.y0 + b); });
+}
+
+}  // namespace
+
+ShadingStyle shadingStyle(std::string_view style) {
+  if (style == "painted") return ShadingStyle::painted;
+  if (style == "atlas") return ShadingStyle::atlas;
+  return ShadingStyle::parchment;
+}
+
+std::string_view shownStyle(std::string_view style) {
+  switch (shadingStyle(style)) {
+    case ShadingStyle::painted: return "painted";
+    case ShadingStyle::atlas: return "atlas";
+    case ShadingStyle::parchment: break;
+  }
+  return "parchment";
+}
+
+void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
+  if (box.empty()) return;
+  switch (style) {
+    case ShadingStyle::parchment: shadeBox<ShadingStyle::parchment>(in, rgba, box); break;
+    case ShadingStyle::painted: shadeBox<ShadingStyle::painted>(in, rgba, box); break;
+    case ShadingStyle::atlas: shadeBox<ShadingStyle::atlas>(in, rgba, box); break;
+  }
+}
+
+}  // namespace tolva::render

@@ -1,0 +1,35 @@
+// The per-pixel colours of the overland styles parchment, painted and atlas: a base colour by
+// style, then the passes every style shares (land types, the threat-zone outline, the
+// region-border hint stripes).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/doc.h"
+#include "core/noise.h"
+#include "render/pixel-box.h"
+
+namespace tolva::render {
+
+enum class ShadingStyle { parchment, painted, atlas };
+
+// The style a map is shaded in: its own when it is one of these, else parchment.
+ShadingStyle shadingStyle(std::string_view style);
+// The id of the style a map is drawn in, by the same rule.
+std::string_view shownStyle(std::string_view style);
+
+// What the shading reads besides the map: the coast distance in thirds of a pixel and the two
+// noise fields, all W x H.
+struct ShadeInputs {
+  const Map& map;
+  const uint16_t* dist;
+  const NoiseField& low;
+  const NoiseField& fine;
+};
+
+// Writes the pixels of `box` into `rgba` (W x H x 4, alpha 255), splitting rows between threads
+// when the box is large.
+void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const PixelBox& box);
+
+}  // namespace tolva::render

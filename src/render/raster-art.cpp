@@ -1,0 +1,59 @@
+#include "render/raster-art.h"
+
+#include "core/raster.h"
+#include "render/chamfer.h"
+
+namespace tolva::render {
+
+RasterArt::RasterArt(Map& m, Clock clock)
+    : map(m), canvas(makeCanvas(m.W, m.H)), dist(static_cast<size_t>(m.W) * m.H, FAR_DISTANCE), clock_(std::move(clock)) {
+  img.width = m.W;
+  img.height = m.H;
+  img.data.assign(static_cast<size_t>(m.W) * m.H * 4, 0);
+  lastEdit = now();
+}
+
+void RasterArt::bumpRevision() { map.rev = map.rev.value_or(0) + 1; }
+
+void RasterArt::invalidate(const MaybeRect& rect) {
+  bumpRevision();
+  const MaybeRect clipped = clipRect(rect, map.W, map.H);
+  if (!clipped) return;
+  const PixelBox b = boxOf(*clipped);
+  dirty = dirty ? joined(*dirty, b) : b;
+  lastEdit = now();
+}
+
+void RasterArt::invalidateAll() {
+  bumpRevision();
+  full = true;
+  lastEdit = now();
+}
+
+bool RasterArt::update() {
+  if (map.style != style) {
+    style = map.style;
+    full = true;
+  }
+  if (full) {
+    full = false;
+    dirty.reset();
+    computeDistance(std::nullopt);
+    shade({0, 0, map.W, map.H});
+    canvas.putImageData(img, 0, 0);
+  } else if (dirty) {
+    const int D = reach();
+    const PixelBox r = *dirty;
+    dirty.reset();
+    computeDistance(grown(r, D + 2, map.W, map.H));
+    const PixelBox s = grown(r, D, map.W, map.H);
+    shade(s);
+    canvas.putImageData(img, 0, 0, s.x0, s.y0, s.width(), s.height());
+  } else {
+    return false;
+  }
+  ++version;
+  return true;
+}
+
+}  // namespace tolva::render

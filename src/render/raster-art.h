@@ -1,0 +1,80 @@
+// The base of every map renderer: a shaded picture of the map's rasters kept in step with edits by
+// re-shading only the dirty rectangle, grown by how far a change can reach.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "art/canvas.h"
+#include "core/doc.h"
+#include "render/pixel-box.h"
+
+namespace tolva::render {
+
+// A monotonic clock in milliseconds.
+using Clock = std::function<double()>;
+
+// Which vector layers an overlay draws.
+struct LayerSwitches {
+  bool paths = true, stamps = true, markers = true, labels = true;
+  bool tokens = false;  // battle maps
+};
+
+struct OverlayOptions {
+  LayerSwitches show{};
+  bool decor = false;     // frame decorations
+  bool noTokens = false;  // battle maps
+  bool noRoofs = false;   // battle maps
+};
+
+// A new transparent raster surface.
+inline art::Canvas2D makeCanvas(int w, int h) { return art::Canvas2D(w, h); }
+
+class RasterArt {
+ public:
+  // The renderer reads the map and never changes it, except for the revision counter every
+  // invalidation bumps. Starts with a full repaint pending.
+  RasterArt(Map& map, Clock clock);
+  virtual ~RasterArt() = default;
+  RasterArt(const RasterArt&) = delete;
+  RasterArt& operator=(const RasterArt&) = delete;
+
+  // The terrain under `rect` (map pixels) changed; a rectangle crossing the left or right edge
+  // repaints full rows, one outside the map nothing.
+  virtual void invalidate(const MaybeRect& rect);
+  // Everything may have changed (vectors, decor, style).
+  virtual void invalidateAll();
+  // Does the pending work; true when anything visible changed.
+  virtual bool update();
+  // The vector content in map pixels, onto a context whose transform maps map pixels.
+  virtual void drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const = 0;
+  // The symbol layer drawn over `canvas`, or nothing when the renderer has none or it is empty.
+  virtual const art::Canvas2D* iconLayer() const { return nullptr; }
+
+  Map& map;
+  art::Canvas2D canvas;               // the shaded terrain, what the viewport draws first
+  art::ImageData img;                 // where shading writes; copied to canvas afterwards
+  std::vector<uint16_t> dist;         // distance to the nearest group boundary, thirds of a pixel
+  std::optional<PixelBox> dirty;      // the pending repaint area
+  bool full = true;                   // a full repaint is pending
+  double lastEdit = 0;                // clock time of the last invalidation
+  uint64_t version = 0;               // bumped whenever anything visible changed
+  std::string style;                  // the style last shaded
+
+ protected:
+  // How far, in pixels, a terrain change can alter the shading of other pixels.
+  virtual int reach() const = 0;
+  // Refreshes `dist` and the derived rasters over the window, or the whole map without one.
+  virtual void computeDistance(std::optional<PixelBox> window) = 0;
+  virtual void shade(const PixelBox& box) = 0;
+  double now() const { return clock_(); }
+
+ private:
+  void bumpRevision();
+  Clock clock_;
+};
+
+}  // namespace tolva::render

@@ -1,0 +1,27 @@
+// Where an overland map's terrain symbols stand: mountains, trees and grass tufts scattered on a
+// jittered staggered lattice, tested against the terrain, and ordered top to bottom so that lower
+// symbols overlap the ones above them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/doc.h"
+
+namespace tolva::render {
+
+enum class SymbolKind { mountain, tree, tuft };
+
+struct Symbol {
+  SymbolKind kind;
+  double x, y;
+  double size;        // in map pixels
+  double seed;        // the drawing's own variation
+  uint8_t landType;   // under the symbol; 0 without a land-type raster
+};
+
+// The symbols of `map` in the given style, sorted by ascending y (stably).
+std::vector<Symbol> placeSymbols(const Map& map, std::string_view style);
+
+}  // namespace tolva::render

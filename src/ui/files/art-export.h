@@ -1,0 +1,34 @@
+// The art PNG of a map: the picture exactly as the viewport's art view draws it, at ½, 1× or 2×,
+// with or without the grid. Shared by the Export menu and the headless `render` command.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "art/canvas.h"
+#include "core/doc.h"
+#include "render/raster-art.h"
+
+namespace tolva::ui {
+
+class App;
+
+// An art PNG is at most this wide.
+inline constexpr int ART_MAX_WIDTH = 8192;
+
+// The offered resolutions among ½, 1× and 2×: those whose width stays within ART_MAX_WIDTH.
+std::vector<double> artScales(int W);
+// W × scale and H × scale, rounded halves upward.
+int scaledSize(int size, double scale);
+
+// Brings the renderer fully up to date (symbols included) and draws the map at `scale` with every
+// layer and the decorations, then the grid when asked and the map has one.
+art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double scale, bool grid);
+std::string artPng(const Map& map, render::RasterArt& renderer, double scale, bool grid);
+
+// Export menu "Art PNG of this map…".
+void exportArt(App& app);
+void registerArtExport(App& app);
+
+}  // namespace tolva::ui

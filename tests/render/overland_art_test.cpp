@@ -1,0 +1,158 @@
+#include "render/overland-art.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/raster.h"
+#include "render/render-fixture.h"
+#include "render/renderer.h"
+
+namespace tolva::render {
+namespace {
+
+using test::blankMap;
+using test::ManualClock;
+using test::variedMap;
+
+struct Fixture {
+  ManualClock clock;
+  std::shared_ptr<Map> map;
+  OverlandArt art;
+  explicit Fixture(std::shared_ptr<Map> m) : map(std::move(m)), art(*map, clock.clock()) {}
+};
+
+// The same map shaded from scratch.
+std::vector<uint8_t> fullRepaint(Map& map) {
+  ManualClock clock;
+  OverlandArt fresh(map, clock.clock());
+  fresh.update();
+  return fresh.img.data;
+}
+
+TEST(OverlandArt, IncrementalRepaintAfterADabMatchesAFullRepaint) {
+  struct Case {
+    const char* style;
+    uint8_t paint;
+    double cx, cy;
+  };
+  // Islands add coast in every style; drowning land also removes coast, which parchment (whose
+  // shading ignores distances beyond 30 px) still repaints exactly.
+  const Case cases[] = {
+      {"parchment", T::LAND, 40, 30},   {"painted", T::LAND, 40, 30}, {"atlas", T::LAND, 40, 30},
+      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},
+  };
+  for (const Case& c : cases) {
+    Fixture f(variedMap(300, 200, c.style));
+    f.art.update();
+    const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, 9, c.paint);
+    f.art.invalidate(r);
+    const uint64_t before = f.art.version;
+    ASSERT_TRUE(f.art.update());
+    EXPECT_GT(f.art.version, before);
+    EXPECT_EQ(f.art.img.data, fullRepaint(*f.map)) << c.style << " painting " << int(c.paint);
+    // The canvas received the re-shaded rectangle too.
+    const art::ImageData shown = f.art.canvas.getImageData(0, 0, f.map->W, f.map->H);
+    EXPECT_EQ(shown.data, f.art.img.data) << c.style;
+  }
+}
+
+TEST(OverlandArt, InvalidationBumpsTheRevisionAndClipsToTheMap) {
+  Fixture f(blankMap(100, 50, T::LAND));
+  f.art.update();
+  f.art.invalidate(Rect{10, 60, 20, 70});  // below the map
+  EXPECT_EQ(f.map->rev.value_or(0), 1);
+  EXPECT_FALSE(f.art.dirty);
+  EXPECT_FALSE(f.art.update());
+  f.art.invalidate(Rect{-5, 10, 8, 12});  // across the left edge: full rows
+  EXPECT_EQ(f.map->rev.value_or(0), 2);
+  ASSERT_TRUE(f.art.dirty);
+  EXPECT_EQ(*f.art.dirty, (PixelBox{0, 10, 100, 12}));
+  f.art.invalidateAll();
+  EXPECT_EQ(f.map->rev.value_or(0), 3);
+  EXPECT_TRUE(f.art.full);
+}
+
+TEST(OverlandArt, StyleChangeRepaintsWithoutAnInvalidate) {
+  Fixture f(variedMap(120, 80));
+  f.art.update();
+  f.map->style = "atlas";
+  ASSERT_TRUE(f.art.update());
+  EXPECT_EQ(f.art.img.data, fullRepaint(*f.map));
+}
+
+TEST(OverlandArt, SymbolsFollowAfterTheQuietPause) {
+  Fixture f(variedMap(300, 200));
+  f.art.update();  // shades at once, symbols wait
+  EXPECT_TRUE(f.art.iconsDirty);
+  f.clock.now += 200;
+  EXPECT_FALSE(f.art.update());
+  f.clock.now += 30;
+  EXPECT_TRUE(f.art.update());
+  EXPECT_FALSE(f.art.iconsDirty);
+  EXPECT_FALSE(f.art.symbols.empty());
+
+  // An edit delays them again, and a pending repaint holds them back.
+  f.art.invalidate(Rect{10, 10, 20, 20});
+  EXPECT_TRUE(f.art.iconsDirty);
+  f.clock.now += 500;
+  f.art.update();  // the repaint itself
+  EXPECT_FALSE(f.art.iconsDirty) << "quiet long enough once the repaint is done";
+
+  // Switching the icons off empties the symbols at the next redraw; a style switch redraws them.
+  f.map->decor.icons = false;
+  f.clock.now += 500;
+  EXPECT_TRUE(f.art.update());
+  EXPECT_TRUE(f.art.symbols.empty());
+  f.map->decor.icons = true;
+  f.map->style = "painted";
+  f.clock.now += 500;
+  EXPECT_TRUE(f.art.update());
+  EXPECT_EQ(f.art.iconStyle, "paintedtrue");
+  EXPECT_FALSE(f.art.symbols.empty());
+}
+
+TEST(OverlandArt, ANewSeedRenewsTheNoiseAndRepaints) {
+  Fixture f(variedMap(120, 80, "painted"));
+  f.art.update();
+  f.map->seed = 99;  // a world regenerated in place
+  ASSERT_TRUE(f.art.update());
+  EXPECT_EQ(f.art.img.data, fullRepaint(*f.map));
+}
+
+TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
+  auto m = blankMap(400, 200, T::LAND);
+  // A ridge 4 px wide (narrower than the 9.6 px footprint) and a massif 80 px wide.
+  for (int y = 20; y < 180; ++y) {
+    for (int x = 50; x < 54; ++x) m->terrain[static_cast<size_t>(y) * 400 + x] = T::MOUNTAIN;
+    for (int x = 200; x < 280; ++x) m->terrain[static_cast<size_t>(y) * 400 + x] = T::MOUNTAIN;
+  }
+  const std::vector<Symbol> symbols = placeSymbols(*m, "parchment");
+  int mountains = 0;
+  for (const Symbol& s : symbols) {
+    if (s.kind != SymbolKind::mountain) continue;
+    ++mountains;
+    const double halfWidth = 0.4 * 16 * 0.75;  // the footprint at this map's symbol unit
+    EXPECT_GE(s.x, 200 + halfWidth - 1);
+    EXPECT_LT(s.x, 280 - halfWidth + 1);
+  }
+  EXPECT_GT(mountains, 20);
+  EXPECT_TRUE(std::is_sorted(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) { return a.y < b.y; }));
+  // Tufts grow on plain land in parchment and painted only.
+  auto tufts = [](const std::vector<Symbol>& list) {
+    return std::count_if(list.begin(), list.end(), [](const Symbol& s) { return s.kind == SymbolKind::tuft; });
+  };
+  EXPECT_GT(tufts(symbols), 0);
+  EXPECT_EQ(tufts(placeSymbols(*m, "atlas")), 0);
+}
+
+TEST(Renderers, OverlandMapsGetAnOverlandRendererAndBattleMapsNoneYet) {
+  ManualClock clock;
+  auto world = blankMap(16, 8, T::OCEAN);
+  EXPECT_NE(dynamic_cast<OverlandArt*>(rendererFor(*world, clock.clock()).get()), nullptr);
+  world->level = Level::Battle;
+  EXPECT_EQ(rendererFor(*world, clock.clock()), nullptr);
+}
+
+}  // namespace
+}  // namespace tolva::render
