@@ -678,6 +678,7 @@ int changedAround(const QImage& a, const QImage& b, QPoint centre, int radius, d
 }
 
 TEST_F(EditingTest, TheLinePreviewIsDrawnInTheFeatureColour) {
+  shell->setViewMode(ViewMode::tolva);  // over the canonical ocean, whose colour is known
   look(600, 500, 2);
   shell->setTool("line");
   shell->opts.feature = "mountain";

@@ -194,6 +194,7 @@ TEST_F(ViewportTest, NameChipsContinueAcrossTheSeamAndNeverCoverEachOther) {
   Map& world = *p.maps[0];
   world.markers.push_back(Marker{.id = "mk_seam", .kind = "city", .x = 2040, .y = 300, .name = "Harrowgate Keep"});
   shell->setProject(std::move(p));
+  shell->setViewMode(ViewMode::tolva);  // name chips belong to the canonical view
   shell->frame();
   // The chip starts at the east edge and goes on at the west edge.
   const QColor ocean(40, 90, 200);
