@@ -13,6 +13,7 @@
 #include "ui/view/game-check.h"
 #include "ui/app/qt-strings.h"
 #include "ui/chrome/shell-style.h"
+#include "ui/panels/panel-label.h"
 
 namespace tolva::ui {
 
@@ -20,13 +21,6 @@ namespace {
 
 QString hex(std::string_view name) { return qs(shellHex(name)); }
 
-QLabel* label(const QString& text, const char* role = nullptr) {
-  auto* l = new QLabel(text);
-  l->setWordWrap(true);
-  l->setTextFormat(Qt::PlainText);
-  if (role) l->setProperty("role", role);
-  return l;
-}
 
 QString percent(double share) { return QString::number(share * 100, 'f', 1) + QStringLiteral("%"); }
 
@@ -51,7 +45,7 @@ QPushButton* button(const QString& text, const char* id, bool primary = false) {
 
 QWidget* summary(int problems) {
   const bool ok = problems == 0;
-  auto* box = label(ok ? QObject::tr("Tolva Map will read this map as intended ✓")
+  auto* box = panelLabel(ok ? QObject::tr("Tolva Map will read this map as intended ✓")
                        : QObject::tr("%n problem(s) to look at", nullptr, problems));
   box->setObjectName("check-summary");
   box->setProperty("cls", ok ? "ok" : "warn");
@@ -68,14 +62,14 @@ QWidget* warningRow(App& app, const Warning& w) {
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(6);
-  auto* mark = label(QString::fromUtf8(icon(w.level)));
+  auto* mark = panelLabel(QString::fromUtf8(icon(w.level)));
   mark->setWordWrap(false);
   line->addWidget(mark, 0, Qt::AlignTop);
   auto* text = new QWidget;
   auto* column = new QVBoxLayout(text);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  column->addWidget(label(qs(w.msg)));
+  column->addWidget(panelLabel(qs(w.msg)));
   if (w.at) {
     auto* show = button(QObject::tr("show"), "check-show");
     show->setFlat(true);
@@ -108,10 +102,10 @@ QWidget* coverageTable(const AnalyzeStats& stats) {
                               .arg(f.rgb.b)
                               .arg(hex("--line")));
     grid->addWidget(swatch, row, 0);
-    grid->addWidget(label(qs(f.name)), row, 1);
-    grid->addWidget(label(percent(stats.pixelShare[f.cls])), row, 2, Qt::AlignRight);
-    grid->addWidget(label(QStringLiteral("→"), "dim"), row, 3);
-    grid->addWidget(label(percent(stats.cellShare[f.cls])), row, 4, Qt::AlignRight);
+    grid->addWidget(panelLabel(qs(f.name)), row, 1);
+    grid->addWidget(panelLabel(percent(stats.pixelShare[f.cls])), row, 2, Qt::AlignRight);
+    grid->addWidget(panelLabel(QStringLiteral("→"), "dim"), row, 3);
+    grid->addWidget(panelLabel(percent(stats.cellShare[f.cls])), row, 4, Qt::AlignRight);
     ++row;
   }
   grid->setColumnStretch(1, 1);
@@ -122,7 +116,7 @@ void artOnly(App& app, const Map& map, QVBoxLayout* column) {
   // "battle map" already ends in "map": say it once.
   QString level = qs(levelInfo(map.level).name).toLower();
   if (level.endsWith(" map")) level.chop(4);
-  column->addWidget(label(
+  column->addWidget(panelLabel(
       QObject::tr("This is a %1 map: it is art-only. Only the world map (top of the atlas) exports to Tolva Map.")
           .arg(level)));
   auto* go = button(QObject::tr("Go to the world map"), "check-root");
@@ -133,17 +127,17 @@ void artOnly(App& app, const Map& map, QVBoxLayout* column) {
 }
 
 void worldCheck(App& app, const Map& map, QVBoxLayout* column) {
-  column->addWidget(label(QObject::tr(
+  column->addWidget(panelLabel(QObject::tr(
       "Your Tolva export goes through Tolva Map's exact colour rules and pooling. Problems are listed here, and "
       "the Game's-eye / Game cells views show what the game will see.")));
   const CheckResult* result = app.gameCheck().result(map.id);
   if (!result) {
-    column->addWidget(label(QObject::tr("Checking…"), "dim"));
+    column->addWidget(panelLabel(QObject::tr("Checking…"), "dim"));
     return;
   }
   column->addWidget(summary(problemCount(result->warnings)));
   const CellGridSize& cells = result->stats.cells;
-  column->addWidget(label(QObject::tr("Game grid %1 × %2 cells (k=%3). %n city marker(s) detected.", nullptr,
+  column->addWidget(panelLabel(QObject::tr("Game grid %1 × %2 cells (k=%3). %n city marker(s) detected.", nullptr,
                                       result->stats.cities)
                               .arg(cells.w)
                               .arg(cells.h)
@@ -151,7 +145,7 @@ void worldCheck(App& app, const Map& map, QVBoxLayout* column) {
   for (const Warning& w : result->warnings) column->addWidget(warningRow(app, w));
 
   column->addSpacing(6);
-  column->addWidget(label(QObject::tr("Coverage: painted pixels → game cells"), "h"));
+  column->addWidget(panelLabel(QObject::tr("Coverage: painted pixels → game cells"), "h"));
   column->addWidget(coverageTable(result->stats));
 
   auto* buttons = new QHBoxLayout;
@@ -174,7 +168,7 @@ QWidget* checkPanel(App& app) {
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(14, 12, 14, 16);
   column->setSpacing(8);
-  column->addWidget(label(QObject::tr("Game's-eye check"), "h"));
+  column->addWidget(panelLabel(QObject::tr("Game's-eye check"), "h"));
   if (const Map* map = app.map()) {
     if (isTolvaMap(*map))
       worldCheck(app, *map, column);

@@ -7,18 +7,11 @@
 
 #include "core/palette.h"
 #include "ui/tools/tools.h"
+#include "ui/panels/panel-label.h"
 
 namespace tolva::ui {
 
 namespace {
-
-QLabel* label(const QString& text, const char* role = nullptr) {
-  auto* l = new QLabel(text);
-  l->setWordWrap(true);
-  l->setTextFormat(Qt::PlainText);
-  if (role) l->setProperty("role", role);
-  return l;
-}
 
 // A line of help, shown only once the tool it names exists (no tool: always).
 struct HelpLine {
@@ -73,17 +66,17 @@ QWidget* colourTable() {
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(4);
   int row = 0;
-  grid->addWidget(label(QObject::tr("Feature"), "dim"), row, 0, 1, 2);
-  grid->addWidget(label(QObject::tr("RGB"), "dim"), row, 2);
-  grid->addWidget(label(QObject::tr("wins a cell at"), "dim"), row, 3);
+  grid->addWidget(panelLabel(QObject::tr("Feature"), "dim"), row, 0, 1, 2);
+  grid->addWidget(panelLabel(QObject::tr("RGB"), "dim"), row, 2);
+  grid->addWidget(panelLabel(QObject::tr("wins a cell at"), "dim"), row, 3);
   for (const Feature& f : FEATURES) {
     ++row;
     grid->addWidget(swatch(f.rgb), row, 0);
-    grid->addWidget(label(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()))), row, 1);
-    grid->addWidget(label(rgbText(f.rgb), "key"), row, 2);
+    grid->addWidget(panelLabel(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()))), row, 1);
+    grid->addWidget(panelLabel(rgbText(f.rgb), "key"), row, 2);
     const QString pool = f.pool < 0 ? QObject::tr("otherwise")
                                     : QStringLiteral("%1%").arg(static_cast<int>(std::floor(f.pool * 100 + 0.5)));
-    grid->addWidget(label(pool), row, 3);
+    grid->addWidget(panelLabel(pool), row, 3);
   }
   grid->setColumnStretch(1, 1);
   return table;
@@ -96,8 +89,8 @@ QWidget* keyList(const std::vector<ToolKey>& keys) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(3);
   for (size_t n = 0; n < keys.size(); ++n) {
-    grid->addWidget(label(keys[n].key, "key"), static_cast<int>(n), 0, Qt::AlignTop);
-    grid->addWidget(label(keys[n].name), static_cast<int>(n), 1);
+    grid->addWidget(panelLabel(keys[n].key, "key"), static_cast<int>(n), 0, Qt::AlignTop);
+    grid->addWidget(panelLabel(keys[n].name), static_cast<int>(n), 1);
   }
   grid->setColumnStretch(1, 1);
   return list;
@@ -111,18 +104,18 @@ QWidget* helpPanel(const std::vector<ToolKey>& tools) {
   column->setContentsMargins(14, 12, 14, 16);
   column->setSpacing(8);
 
-  column->addWidget(label(QObject::tr("How it fits together"), "h"));
+  column->addWidget(panelLabel(QObject::tr("How it fits together"), "h"));
   for (const HelpLine& line : INTRO)
-    if (shown(line)) column->addWidget(label(QObject::tr(line.text)));
+    if (shown(line)) column->addWidget(panelLabel(QObject::tr(line.text)));
 
   column->addSpacing(6);
-  column->addWidget(label(QObject::tr("Tolva Map colour contract"), "h"));
+  column->addWidget(panelLabel(QObject::tr("Tolva Map colour contract"), "h"));
   column->addWidget(colourTable());
   for (const HelpLine& line : CONTRACT)
-    if (shown(line)) column->addWidget(label(QStringLiteral("• ") + QObject::tr(line.text)));
+    if (shown(line)) column->addWidget(panelLabel(QStringLiteral("• ") + QObject::tr(line.text)));
 
   column->addSpacing(6);
-  column->addWidget(label(QObject::tr("Shortcuts"), "h"));
+  column->addWidget(panelLabel(QObject::tr("Shortcuts"), "h"));
   std::vector<ToolKey> keys{
       {"1-9", QObject::tr("feature / material")},
       {"[ ]", QObject::tr("brush size")},
