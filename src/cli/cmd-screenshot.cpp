@@ -1,6 +1,9 @@
 // `screenshot`: the real main window, built offscreen, written as a PNG.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "cli/command.h"
 #include "ui/app/window-main.h"
@@ -9,17 +12,26 @@ namespace tolva::cli {
 
 namespace {
 
+// A side of --size: two to five digits.
+std::optional<int> side(std::string_view digits) {
+  const bool ok = digits.size() >= 2 && digits.size() <= 5 &&
+                  std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+  if (!ok) return std::nullopt;
+  return std::stoi(std::string(digits));
+}
+
 int runScreenshotCommand(const Args& args) {
   if (args.positional.size() > 1) throw UsageError("expected at most one PROJECT file");
   ui::ScreenshotRequest request;
   if (!args.positional.empty()) request.project = args.positional.front();
   request.out = args.output();
   if (const auto size = args.get("--size")) {
-    std::smatch m;
-    if (!std::regex_match(*size, m, std::regex("([0-9]{2,5})x([0-9]{2,5})")))
-      throw UsageError("--size must be WIDTHxHEIGHT, for example 1440x900");
-    request.width = std::stoi(m[1]);
-    request.height = std::stoi(m[2]);
+    const std::string_view text = *size;
+    const size_t x = text.find('x');
+    const auto w = side(text.substr(0, x)), h = x == std::string_view::npos ? std::nullopt : side(text.substr(x + 1));
+    if (!w || !h) throw UsageError("--size must be WIDTHxHEIGHT, for example 1440x900");
+    request.width = *w;
+    request.height = *h;
     if (request.width > 8192 || request.height > 8192) throw UsageError("--size is at most 8192x8192");
   }
   request.view = args.choice("--view", {"tolva", "pixels", "cells", "art"});

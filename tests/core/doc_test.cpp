@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -213,8 +213,11 @@ TEST(LatLon, OnlyPlanetsHaveCoordinates) {
 }
 
 TEST(Uid, PrefixedBase36AndUnique) {
-  const std::regex shape("map_[0-9a-z]{10,}");
-  EXPECT_TRUE(std::regex_match(uid("map"), shape));
+  const std::string id = uid("map");
+  ASSERT_EQ(id.rfind("map_", 0), 0u) << id;
+  EXPECT_GE(id.size() - 4, 10u) << id;
+  EXPECT_TRUE(std::all_of(id.begin() + 4, id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }))
+      << id;
   EXPECT_TRUE(uid().starts_with("id_"));
 
   // Many ids in the same millisecond, from several threads at once, never collide.
