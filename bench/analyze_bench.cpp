@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "core/analyze.h"
-#include "core/importer.h"
-#include "core/raster.h"
+#include "core/game/analyze.h"
+#include "core/game/importer.h"
+#include "core/raster/raster.h"
 
 namespace tolva {
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/classify.h"
-#include "core/doc.h"
-#include "core/game-view.h"
-#include "core/palette.h"
-#include "core/raster.h"
-#include "core/tolva-render.h"
+#include "core/game/classify.h"
+#include "core/document/doc.h"
+#include "core/game/game-view.h"
+#include "core/game/palette.h"
+#include "core/raster/raster.h"
+#include "core/game/tolva-render.h"
 
 namespace tolva {
 namespace {

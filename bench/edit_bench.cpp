@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "core/brush.h"
-#include "core/history.h"
-#include "core/procgen.h"
-#include "core/raster.h"
+#include "core/raster/brush.h"
+#include "core/document/history.h"
+#include "core/procgen/procgen.h"
+#include "core/raster/raster.h"
 #include "offscreen-app.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "core/procgen.h"
+#include "core/procgen/procgen.h"
 #include "offscreen-app.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "core/noise.h"
+#include "core/procgen/noise.h"
 
 namespace tolva {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/procgen.h"
+#include "core/procgen/procgen.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/project-file.h"
+#include "core/document/project-file.h"
 
 namespace tolva {
 namespace {

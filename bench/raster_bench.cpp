@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "core/noise.h"
-#include "core/raster.h"
+#include "core/procgen/noise.h"
+#include "core/raster/raster.h"
 
 namespace tolva {
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "core/procgen.h"
-#include "core/raster.h"
+#include "core/procgen/procgen.h"
+#include "core/raster/raster.h"
 #include "render/overland-art.h"
 
 namespace tolva::render {

@@ -2,7 +2,7 @@
 // canonical view.
 #include <benchmark/benchmark.h>
 
-#include "core/procgen.h"
+#include "core/procgen/procgen.h"
 #include "offscreen-app.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"

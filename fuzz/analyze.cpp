@@ -1,8 +1,8 @@
 // Any small picture through the game's-eye check, as a planet or a landmass of some coverage.
 #include <algorithm>
 
-#include "core/analyze.h"
-#include "core/error.h"
+#include "core/game/analyze.h"
+#include "core/document/error.h"
 #include "fuzz-picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,8 +1,8 @@
 // Any small picture through the import: it becomes a world map or is refused with a message, and
 // the map it makes saves and reads back.
-#include "core/error.h"
-#include "core/importer.h"
-#include "core/project-file.h"
+#include "core/document/error.h"
+#include "core/game/importer.h"
+#include "core/document/project-file.h"
 #include "fuzz-picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

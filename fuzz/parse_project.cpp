@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/error.h"
-#include "core/project-file.h"
-#include "core/tolva-render.h"
+#include "core/document/error.h"
+#include "core/document/project-file.h"
+#include "core/game/tolva-render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <QImageReader>
 #include <cstring>
 
-#include "core/base64.h"
-#include "core/error.h"
+#include "core/document/base64.h"
+#include "core/document/error.h"
 
 namespace tolva {
 

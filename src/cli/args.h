@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/palette.h"
+#include "core/game/palette.h"
 
 namespace tolva::cli {
 

@@ -5,9 +5,9 @@
 
 #include "art/picture-codec.h"
 #include "cli/command.h"
-#include "core/classify.h"
-#include "core/file-io.h"
-#include "core/game-view.h"
+#include "core/game/classify.h"
+#include "core/document/file-io.h"
+#include "core/game/game-view.h"
 
 namespace tolva::cli {
 

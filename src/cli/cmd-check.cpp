@@ -3,14 +3,14 @@
 
 #include "art/picture-codec.h"
 #include "cli/command.h"
-#include "core/analyze.h"
-#include "core/check-worker.h"
-#include "core/doc.h"
-#include "core/error.h"
-#include "core/file-io.h"
-#include "core/importer.h"
-#include "core/project-file.h"
-#include "core/tolva-render.h"
+#include "core/game/analyze.h"
+#include "core/game/check-worker.h"
+#include "core/document/doc.h"
+#include "core/document/error.h"
+#include "core/document/file-io.h"
+#include "core/game/importer.h"
+#include "core/document/project-file.h"
+#include "core/game/tolva-render.h"
 
 namespace tolva::cli {
 

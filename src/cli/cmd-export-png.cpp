@@ -3,11 +3,11 @@
 
 #include "art/picture-codec.h"
 #include "cli/command.h"
-#include "core/doc.h"
-#include "core/error.h"
-#include "core/export-size.h"
-#include "core/project-file.h"
-#include "core/tolva-render.h"
+#include "core/document/doc.h"
+#include "core/document/error.h"
+#include "core/game/export-size.h"
+#include "core/document/project-file.h"
+#include "core/game/tolva-render.h"
 
 namespace tolva::cli {
 

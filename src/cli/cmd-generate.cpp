@@ -2,9 +2,9 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "core/doc.h"
-#include "core/procgen.h"
-#include "core/project-file.h"
+#include "core/document/doc.h"
+#include "core/procgen/procgen.h"
+#include "core/document/project-file.h"
 
 namespace tolva::cli {
 

@@ -3,8 +3,8 @@
 
 #include "art/picture-codec.h"
 #include "cli/command.h"
-#include "core/doc.h"
-#include "core/project-file.h"
+#include "core/document/doc.h"
+#include "core/document/project-file.h"
 
 namespace tolva::cli {
 

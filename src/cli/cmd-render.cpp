@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "core/doc.h"
-#include "core/error.h"
+#include "core/document/doc.h"
+#include "core/document/error.h"
 #include "render/renderer.h"
 #include "ui/app/clock.h"
 #include "ui/app/fonts.h"

@@ -6,10 +6,10 @@
 #include <iostream>
 
 #include "cli/command.h"
-#include "core/doc.h"
-#include "core/error.h"
-#include "core/file-io.h"
-#include "core/project-file.h"
+#include "core/document/doc.h"
+#include "core/document/error.h"
+#include "core/document/file-io.h"
+#include "core/document/project-file.h"
 #include "platform/durable-file.h"
 #include "ui/app/window-main.h"
 

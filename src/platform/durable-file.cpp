@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/file-io.h"
+#include "core/document/error.h"
+#include "core/document/file-io.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "art/canvas.h"
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "render/raster-art.h"
 
 namespace tolva::render {

@@ -1,6 +1,6 @@
 #include "render/overland-art.h"
 
-#include "core/palette.h"
+#include "core/game/palette.h"
 #include "render/chamfer.h"
 #include "render/overland-shade.h"
 

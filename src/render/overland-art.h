@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/noise.h"
+#include "core/procgen/noise.h"
 #include "render/raster-art.h"
 #include "render/terrain-symbols.h"
 

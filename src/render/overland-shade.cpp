@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "art/parallel-rows.h"
-#include "core/palette.h"
+#include "core/game/palette.h"
 
 namespace tolva::render {
 

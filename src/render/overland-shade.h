@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/doc.h"
-#include "core/noise.h"
+#include "core/document/doc.h"
+#include "core/procgen/noise.h"
 #include "render/pixel-box.h"
 
 namespace tolva::render {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/geometry.h"
+#include "core/document/geometry.h"
 
 namespace tolva::render {
 

@@ -1,6 +1,6 @@
 #include "render/raster-art.h"
 
-#include "core/raster.h"
+#include "core/raster/raster.h"
 #include "render/chamfer.h"
 
 namespace tolva::render {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "art/canvas.h"
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "render/pixel-box.h"
 
 namespace tolva::render {

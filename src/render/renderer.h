@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "render/raster-art.h"
 
 namespace tolva::render {

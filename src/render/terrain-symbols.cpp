@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/catalog.h"
-#include "core/icon-unit.h"
-#include "core/noise.h"
-#include "core/palette.h"
-#include "core/raster.h"
+#include "core/document/catalog.h"
+#include "core/raster/icon-unit.h"
+#include "core/procgen/noise.h"
+#include "core/game/palette.h"
+#include "core/raster/raster.h"
 
 namespace tolva::render {
 

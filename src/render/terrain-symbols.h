@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 
 namespace tolva::render {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "art/picture-codec.h"
-#include "core/file-io.h"
+#include "core/document/file-io.h"
 #include "platform/durable-file.h"
 #include "read-only-folder.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/raster.h"
+#include "core/raster/raster.h"
 
 namespace tolva::test {
 

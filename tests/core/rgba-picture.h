@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/palette.h"
+#include "core/game/palette.h"
 
 namespace tolva::test {
 

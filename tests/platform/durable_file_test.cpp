@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/error.h"
-#include "core/file-io.h"
+#include "core/document/error.h"
+#include "core/document/file-io.h"
 #include "read-only-folder.h"
 
 namespace tolva::platform {

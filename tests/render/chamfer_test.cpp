@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/noise.h"
+#include "core/procgen/noise.h"
 
 namespace tolva::render {
 namespace {

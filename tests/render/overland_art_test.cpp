@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/raster.h"
+#include "core/raster/raster.h"
 #include "render/render-fixture.h"
 #include "render/renderer.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/noise.h"
+#include "core/procgen/noise.h"
 #include "render/overland-art.h"
 #include "render/render-fixture.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/doc.h"
-#include "core/noise.h"
-#include "core/palette.h"
+#include "core/document/doc.h"
+#include "core/procgen/noise.h"
+#include "core/game/palette.h"
 #include "render/raster-art.h"
 
 namespace tolva::test {

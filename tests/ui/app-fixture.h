@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/view/stage.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "art/picture-codec.h"
-#include "core/file-io.h"
+#include "core/document/file-io.h"
 #include "platform/durable-file.h"
 #include "ui/app-fixture.h"
 #include "ui/files/autosave.h"

@@ -11,9 +11,9 @@
 #include <unordered_map>
 
 #include "art/canvas-text.h"
-#include "core/catalog.h"
-#include "core/error.h"
-#include "core/procgen.h"
+#include "core/document/catalog.h"
+#include "core/document/error.h"
+#include "core/procgen/procgen.h"
 #include "render/overland-shade.h"
 #include "render/renderer.h"
 #include "ui/chrome/app-icon.h"

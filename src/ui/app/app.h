@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/doc.h"
-#include "core/history.h"
-#include "core/noise.h"
+#include "core/document/doc.h"
+#include "core/document/history.h"
+#include "core/procgen/noise.h"
 #include "render/raster-art.h"
 #include "ui/app/clock.h"
 #include "ui/chrome/form-dialog.h"

@@ -17,9 +17,9 @@
 #include <cmath>
 #include <exception>
 
-#include "core/catalog.h"
-#include "core/doc.h"
-#include "core/raster.h"
+#include "core/document/catalog.h"
+#include "core/document/doc.h"
+#include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/files/autosave.h"

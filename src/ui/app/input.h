@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/geometry.h"
+#include "core/document/geometry.h"
 
 namespace tolva {
 struct Map;

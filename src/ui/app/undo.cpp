@@ -1,7 +1,7 @@
 // The undo and redo commands, their buttons, and how a restored edit reaches the view.
 #include <QPushButton>
 
-#include "core/history.h"
+#include "core/document/history.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/view/tolva-layer.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/error.h"
-#include "core/file-io.h"
-#include "core/project-file.h"
+#include "core/document/error.h"
+#include "core/document/file-io.h"
+#include "core/document/project-file.h"
 #include "platform/durable-file.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "core/doc.h"
-#include "core/history.h"
-#include "core/palette.h"
-#include "core/procgen.h"
-#include "core/raster.h"
+#include "core/document/doc.h"
+#include "core/document/history.h"
+#include "core/game/palette.h"
+#include "core/procgen/procgen.h"
+#include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/chrome/dialogs.h"
 #include "ui/view/tolva-layer.h"

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/app/qt-strings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "art/picture-codec.h"
-#include "core/file-io.h"
+#include "core/document/file-io.h"
 #include "render/camera-pass.h"
 #include "render/overland-art.h"
 #include "ui/app/app.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "art/canvas.h"
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "render/raster-art.h"
 
 namespace tolva::ui {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/error.h"
-#include "core/project-file.h"
+#include "core/document/error.h"
+#include "core/document/project-file.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 #include "ui/files/autosave-store.h"
 
 namespace tolva::ui {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <exception>
 
-#include "core/export-size.h"
-#include "core/file-io.h"
-#include "core/importer.h"
-#include "core/project-file.h"
-#include "core/tolva-render.h"
+#include "core/game/export-size.h"
+#include "core/document/file-io.h"
+#include "core/game/importer.h"
+#include "core/document/project-file.h"
+#include "core/game/tolva-render.h"
 #include "platform/durable-file.h"
 #include "ui/app/app.h"
 #include "ui/files/autosave.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/error.h"
+#include "core/document/error.h"
 
 namespace tolva::ui {
 

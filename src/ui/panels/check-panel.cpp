@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/analyze.h"
-#include "core/palette.h"
+#include "core/game/analyze.h"
+#include "core/game/palette.h"
 #include "ui/app/app.h"
 #include "ui/view/game-check.h"
 #include "ui/app/qt-strings.h"

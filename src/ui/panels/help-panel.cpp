@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/palette.h"
+#include "core/game/palette.h"
 #include "ui/tools/tools.h"
 #include "ui/panels/panel-label.h"
 

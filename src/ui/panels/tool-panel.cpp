@@ -15,10 +15,10 @@
 #include <functional>
 #include <string>
 
-#include "core/brush.h"
-#include "core/catalog.h"
-#include "core/doc.h"
-#include "core/palette.h"
+#include "core/raster/brush.h"
+#include "core/document/catalog.h"
+#include "core/document/doc.h"
+#include "core/game/palette.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
 #include "ui/tools/tools.h"

@@ -7,10 +7,10 @@
 #include <numbers>
 #include <type_traits>
 
-#include "core/doc.h"
-#include "core/grid-geometry.h"
-#include "core/icon-unit.h"
-#include "core/raster.h"
+#include "core/document/doc.h"
+#include "core/raster/grid-geometry.h"
+#include "core/raster/icon-unit.h"
+#include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/app/qt-strings.h"

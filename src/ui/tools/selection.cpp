@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "art/canvas.h"
-#include "core/catalog.h"
-#include "core/icon-unit.h"
+#include "core/document/catalog.h"
+#include "core/raster/icon-unit.h"
 #include "ui/app/app.h"
 #include "ui/view/overlay-paths.h"
 #include "ui/tools/tools.h"

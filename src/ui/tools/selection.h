@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 
 namespace tolva::art {
 class Canvas2D;

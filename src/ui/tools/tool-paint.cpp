@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "art/canvas.h"
-#include "core/brush.h"
-#include "core/catalog.h"
-#include "core/doc.h"
-#include "core/grid-geometry.h"
-#include "core/history.h"
-#include "core/raster.h"
+#include "core/raster/brush.h"
+#include "core/document/catalog.h"
+#include "core/document/doc.h"
+#include "core/raster/grid-geometry.h"
+#include "core/document/history.h"
+#include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/view/overlay-paths.h"
 #include "ui/tools/tools.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "core/doc.h"
-#include "core/grid-geometry.h"
-#include "core/raster.h"
+#include "core/document/doc.h"
+#include "core/raster/grid-geometry.h"
+#include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/tools/selection.h"
 #include "ui/tools/tools.h"

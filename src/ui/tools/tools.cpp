@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "core/catalog.h"
-#include "core/doc.h"
-#include "core/grid-geometry.h"
+#include "core/document/catalog.h"
+#include "core/document/doc.h"
+#include "core/raster/grid-geometry.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
 

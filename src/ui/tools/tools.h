@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/geometry.h"
-#include "core/noise.h"
-#include "core/raster.h"
+#include "core/document/geometry.h"
+#include "core/procgen/noise.h"
+#include "core/raster/raster.h"
 
 class QKeyEvent;
 

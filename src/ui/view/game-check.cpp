@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/classify.h"
+#include "core/game/classify.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
 #include "ui/panels/sidebar.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "art/canvas.h"
-#include "core/check-worker.h"
+#include "core/game/check-worker.h"
 
 namespace tolva::ui {
 

@@ -1,6 +1,6 @@
 #include "ui/view/tolva-layer.h"
 
-#include "core/classify.h"
+#include "core/game/classify.h"
 
 namespace tolva::ui {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "art/canvas.h"
-#include "core/tolva-render.h"
+#include "core/game/tolva-render.h"
 #include "ui/app/clock.h"
 
 namespace tolva::ui {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/doc.h"
-#include "core/grid-geometry.h"
+#include "core/document/doc.h"
+#include "core/raster/grid-geometry.h"
 #include "render/camera-pass.h"
 #include "ui/app/app.h"
 #include "ui/view/game-check.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "art/canvas.h"
-#include "core/geometry.h"
+#include "core/document/geometry.h"
 #include "ui/view/view-mode.h"
 
 class QWidget;

@@ -1,5 +1,5 @@
-#include "core/error.h"
-#include "core/raster.h"
+#include "core/document/error.h"
+#include "core/raster/raster.h"
 #include "render/overland-art.h"
 #include "ui/app-fixture.h"
 #include "ui/chrome/toast.h"

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 
-#include "core/error.h"
+#include "core/document/error.h"
 #include "ui/app-fixture.h"
 #include "ui/chrome/busy-overlay.h"
 #include "ui/panels/sidebar.h"

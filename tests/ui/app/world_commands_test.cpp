@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/procgen.h"
-#include "core/raster.h"
+#include "core/procgen/procgen.h"
+#include "core/raster/raster.h"
 #include "ui/files-fixture.h"
 
 namespace tolva::ui {

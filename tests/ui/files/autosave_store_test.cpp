@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "core/error.h"
+#include "core/document/error.h"
 
 namespace tolva::ui {
 namespace {

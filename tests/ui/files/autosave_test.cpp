@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "core/file-io.h"
-#include "core/project-file.h"
+#include "core/document/file-io.h"
+#include "core/document/project-file.h"
 #include "platform/durable-file.h"
 #include "read-only-folder.h"
 #include "ui/files-fixture.h"

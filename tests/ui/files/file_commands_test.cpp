@@ -1,9 +1,9 @@
 #include "ui/files/file-commands.h"
 
-#include "core/base64.h"
-#include "core/error.h"
-#include "core/export-size.h"
-#include "core/project-file.h"
+#include "core/document/base64.h"
+#include "core/document/error.h"
+#include "core/game/export-size.h"
+#include "core/document/project-file.h"
 #include "read-only-folder.h"
 #include "ui/files-fixture.h"
 

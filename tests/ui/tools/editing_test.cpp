@@ -12,10 +12,10 @@
 #include <numbers>
 #include <vector>
 
-#include "core/brush.h"
-#include "core/catalog.h"
-#include "core/palette.h"
-#include "core/raster.h"
+#include "core/raster/brush.h"
+#include "core/document/catalog.h"
+#include "core/game/palette.h"
+#include "core/raster/raster.h"
 #include "ui/app-fixture.h"
 #include "ui/files/autosave.h"
 #include "ui/chrome/toast.h"

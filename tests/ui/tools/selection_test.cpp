@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "core/doc.h"
+#include "core/document/doc.h"
 
 namespace tolva::ui {
 namespace {

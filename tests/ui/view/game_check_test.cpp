@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/palette.h"
+#include "core/game/palette.h"
 #include "ui/app-fixture.h"
 #include "ui/panels/check-panel.h"
 #include "ui/panels/sidebar.h"

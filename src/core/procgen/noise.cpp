@@ -1,0 +1,105 @@
+#include "core/procgen/noise.h"
+
+#include <numbers>
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+
+namespace tolva {
+namespace {
+
+double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+
+double lerp(double a, double b, double t) { return a + t * (b - a); }
+
+double grad(int h, double x, double y, double z) {
+  const int k = h & 15;
+  const double u = k < 8 ? x : y;
+  const double v = k < 4 ? y : (k == 12 || k == 14) ? x : z;
+  return ((k & 1) ? -u : u) + ((k & 2) ? -v : v);
+}
+
+}  // namespace
+
+Noise3::Noise3(double seed) : perm_{} {
+  Mulberry32 random(seed);
+  std::array<uint8_t, 256> p;
+  std::iota(p.begin(), p.end(), uint8_t{0});
+  for (int i = 255; i >= 1; --i) {
+    const int j = static_cast<int>(std::floor(random() * (i + 1)));
+    std::swap(p[i], p[j]);
+  }
+  for (int i = 0; i < 512; ++i) perm_[i] = p[i & 255];
+}
+
+double Noise3::operator()(double x, double y, double z) const {
+  const double fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+  // Two's-complement AND, so cell -1 is cell 255.
+  const int X = toInt32(fx) & 255, Y = toInt32(fy) & 255, Z = toInt32(fz) & 255;
+  x -= fx;
+  y -= fy;
+  z -= fz;
+  const double u = fade(x), v = fade(y), w = fade(z);
+  const auto& p = perm_;
+  const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
+  const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
+  const double nearPlane = lerp(lerp(grad(p[AA], x, y, z), grad(p[BA], x - 1, y, z), u),
+                                lerp(grad(p[AB], x, y - 1, z), grad(p[BB], x - 1, y - 1, z), u), v);
+  const double farPlane = lerp(lerp(grad(p[AA + 1], x, y, z - 1), grad(p[BA + 1], x - 1, y, z - 1), u),
+                               lerp(grad(p[AB + 1], x, y - 1, z - 1), grad(p[BB + 1], x - 1, y - 1, z - 1), u), v);
+  return lerp(nearPlane, farPlane, w);
+}
+
+Noise3 makeNoise3(double seed) { return Noise3(seed); }
+
+double fbm(const Noise3& noise, double x, double y, double z, int oct, double lac, double gain) {
+  double a = 1, f = 1, s = 0, norm = 0;
+  for (int o = 0; o < oct; ++o) {
+    s += a * noise(x * f, y * f, z * f);
+    norm += a;
+    a *= gain;
+    f *= lac;
+  }
+  return s / norm;
+}
+
+double ridged(const Noise3& noise, double x, double y, double z, int oct) {
+  double a = 1, f = 1, s = 0, norm = 0;
+  for (int o = 0; o < oct; ++o) {
+    const double n = 1 - std::abs(1.6 * noise(x * f, y * f, z * f));
+    s += a * n * n;
+    norm += a;
+    a *= 0.5;
+    f *= 2.1;
+  }
+  return s / norm;
+}
+
+NoiseField::NoiseField(int W, int H, double seed, double freq, int oct, int step)
+    : gw_(0), gh_(0), step_(step) {
+  if (W < 1 || H < 1 || step < 1) throw std::invalid_argument("noiseField: W, H and step must be positive");
+  gw_ = (W + step - 1) / step + 1;
+  gh_ = (H + step - 1) / step + 1;
+  const Noise3 noise(seed);
+  constexpr double tau = 2 * std::numbers::pi;
+  const double r = freq / tau;
+  // The angle of a column does not depend on the row: compute each circle point once.
+  std::vector<double> cx(gw_), cy(gw_);
+  for (int i = 0; i < gw_; ++i) {
+    const double a = (static_cast<double>(i) * step / W) * tau;
+    cx[i] = std::cos(a) * r;
+    cy[i] = std::sin(a) * r;
+  }
+  samples.resize(static_cast<size_t>(gw_) * gh_);
+  for (int j = 0; j < gh_; ++j) {
+    const double z = (static_cast<double>(j) * step / W) * freq;
+    float* row = samples.data() + static_cast<size_t>(j) * gw_;
+    for (int i = 0; i < gw_; ++i) row[i] = static_cast<float>(fbm(noise, cx[i], cy[i], z, oct));
+  }
+}
+
+NoiseField noiseField(int W, int H, double seed, double freq, int oct, int step) {
+  return NoiseField(W, H, seed, freq, oct, step);
+}
+
+}  // namespace tolva
