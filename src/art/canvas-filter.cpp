@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "art/css-tokens.h"
-#include "art/gaussian-blur.h"
+#include "art/css/css-tokens.h"
+#include "art/pixels/gaussian-blur.h"
 #include "art/parallel-rows.h"
 
 namespace tolva::art {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "art/css-color.h"
+#include "art/css/css-color.h"
 
 namespace tolva::art {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "art/font-aliases.h"
+#include "art/css/font-aliases.h"
 
 namespace tolva::art {
 namespace {

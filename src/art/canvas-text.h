@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "art/css-font.h"
+#include "art/css/css-font.h"
 
 namespace tolva::art {
 

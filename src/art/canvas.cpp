@@ -8,10 +8,10 @@
 
 #include "art/canvas-text.h"
 #include "art/coverage-mask.h"
-#include "art/css-font.h"
-#include "art/gaussian-blur.h"
-#include "art/mipmaps.h"
-#include "art/pixel-format.h"
+#include "art/css/css-font.h"
+#include "art/pixels/gaussian-blur.h"
+#include "art/pixels/mipmaps.h"
+#include "art/pixels/pixel-format.h"
 #include "art/span-fill.h"
 
 namespace tolva::art {

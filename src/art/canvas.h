@@ -19,7 +19,7 @@
 #include "art/canvas-filter.h"
 #include "art/canvas-path.h"
 #include "art/canvas-style.h"
-#include "art/css-color.h"
+#include "art/css/css-color.h"
 #include "art/path-commands.h"
 #include "art/path2d.h"
 

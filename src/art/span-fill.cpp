@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "art/parallel-rows.h"
-#include "art/pixel-format.h"
+#include "art/pixels/pixel-format.h"
 
 namespace tolva::art {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "art/coverage-mask.h"
-#include "art/pixel-format.h"
+#include "art/pixels/pixel-format.h"
 
 namespace tolva::art {
 

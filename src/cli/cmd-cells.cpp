@@ -3,7 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "cli/command.h"
 #include "core/game/classify.h"
 #include "core/document/file-io.h"

@@ -1,7 +1,7 @@
 // `check` and `import`: the game's-eye check of a project or picture, and a picture turned into a project.
 #include <iostream>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "cli/command.h"
 #include "core/game/analyze.h"
 #include "core/game/check-worker.h"

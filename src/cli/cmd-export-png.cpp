@@ -1,7 +1,7 @@
 // `export-png`: the canonical PNG of the root world map, as the game reads it.
 #include <iostream>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "cli/command.h"
 #include "core/document/doc.h"
 #include "core/document/error.h"

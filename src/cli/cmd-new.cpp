@@ -1,7 +1,7 @@
 // `new`: a project holding one blank world map filled with ocean.
 #include <iostream>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "cli/command.h"
 #include "core/document/doc.h"
 #include "core/document/project-file.h"

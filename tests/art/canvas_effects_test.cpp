@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "art/gaussian-blur.h"
+#include "art/pixels/gaussian-blur.h"
 #include "canvas-testing.h"
 
 namespace tolva::art {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "core/document/file-io.h"
 #include "platform/durable-file.h"
 #include "read-only-folder.h"

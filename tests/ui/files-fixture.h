@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "core/document/file-io.h"
 #include "platform/durable-file.h"
 #include "ui/app-fixture.h"

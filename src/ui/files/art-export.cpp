@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 #include "core/document/file-io.h"
 #include "render/camera-pass.h"
 #include "render/overland-art.h"

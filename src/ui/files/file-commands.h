@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 
 namespace tolva::ui {
 

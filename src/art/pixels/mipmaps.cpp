@@ -1,4 +1,4 @@
-#include "art/mipmaps.h"
+#include "art/pixels/mipmaps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "art/css-tokens.h"
+#include "art/css/css-tokens.h"
 
 #include <cctype>
 #include <charconv>

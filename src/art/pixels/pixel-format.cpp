@@ -1,4 +1,4 @@
-#include "art/pixel-format.h"
+#include "art/pixels/pixel-format.h"
 
 #include <algorithm>
 #include <array>

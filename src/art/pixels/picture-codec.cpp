@@ -1,4 +1,4 @@
-#include "art/picture-codec.h"
+#include "art/pixels/picture-codec.h"
 
 #include <QBuffer>
 #include <QByteArray>

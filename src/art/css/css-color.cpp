@@ -1,4 +1,4 @@
-#include "art/css-color.h"
+#include "art/css/css-color.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "art/css-tokens.h"
+#include "art/css/css-tokens.h"
 
 namespace tolva::art {
 namespace {

@@ -1,4 +1,4 @@
-#include "art/gaussian-blur.h"
+#include "art/pixels/gaussian-blur.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "art/css-font.h"
+#include "art/css/css-font.h"
 
 #include <array>
 #include <utility>
 
-#include "art/css-tokens.h"
+#include "art/css/css-tokens.h"
 
 namespace tolva::art {
 namespace {

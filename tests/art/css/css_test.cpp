@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "art/canvas-filter.h"
-#include "art/css-color.h"
-#include "art/css-font.h"
+#include "art/css/css-color.h"
+#include "art/css/css-font.h"
 
 namespace tolva::art {
 namespace {
