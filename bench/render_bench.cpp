@@ -7,7 +7,7 @@
 
 #include "core/procgen/procgen.h"
 #include "core/raster/raster.h"
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 
 namespace tolva::render {
 namespace {

@@ -1,6 +1,6 @@
 #include "render/camera-pass.h"
 
-#include "render/overland-shade.h"
+#include "render/overland/overland-shade.h"
 
 namespace tolva::render {
 

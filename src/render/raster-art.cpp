@@ -1,7 +1,7 @@
 #include "render/raster-art.h"
 
 #include "core/raster/raster.h"
-#include "render/chamfer.h"
+#include "render/overland/chamfer.h"
 
 namespace tolva::render {
 

@@ -1,6 +1,6 @@
 #include "render/renderer.h"
 
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 
 namespace tolva::render {
 

@@ -14,7 +14,7 @@
 #include "core/document/catalog.h"
 #include "core/document/error.h"
 #include "core/procgen/procgen.h"
-#include "render/overland-shade.h"
+#include "render/overland/overland-shade.h"
 #include "render/renderer.h"
 #include "ui/chrome/app-icon.h"
 #include "ui/files/autosave.h"

@@ -5,7 +5,7 @@
 #include "art/pixels/picture-codec.h"
 #include "core/document/file-io.h"
 #include "render/camera-pass.h"
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
 #include "ui/files/file-commands.h"

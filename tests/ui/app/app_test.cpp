@@ -1,6 +1,6 @@
 #include "core/document/error.h"
 #include "core/raster/raster.h"
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 #include "ui/app-fixture.h"
 #include "ui/chrome/toast.h"
 #include "ui/view/tolva-layer.h"

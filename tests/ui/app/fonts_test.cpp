@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "art/canvas-text.h"
-#include "render/overland-fonts.h"
+#include "render/overland/overland-fonts.h"
 #include "ui/ui-test-app.h"
 
 namespace tolva::ui {

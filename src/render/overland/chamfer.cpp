@@ -1,4 +1,4 @@
-#include "render/chamfer.h"
+#include "render/overland/chamfer.h"
 
 #include <algorithm>
 

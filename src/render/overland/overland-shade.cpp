@@ -1,4 +1,4 @@
-#include "render/overland-shade.h"
+#include "render/overland/overland-shade.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "render/overland-shade.h"
+#include "render/overland/overland-shade.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/procgen/noise.h"
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 #include "render/render-fixture.h"
 
 namespace tolva::render {

@@ -8,7 +8,7 @@
 
 #include "core/procgen/noise.h"
 #include "render/raster-art.h"
-#include "render/terrain-symbols.h"
+#include "render/overland/terrain-symbols.h"
 
 namespace tolva::render {
 

@@ -1,4 +1,4 @@
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "render/overland-art.h"
+#include "render/overland/overland-art.h"
 
 #include "core/game/palette.h"
-#include "render/chamfer.h"
-#include "render/overland-shade.h"
+#include "render/overland/chamfer.h"
+#include "render/overland/overland-shade.h"
 
 namespace tolva::render {
 

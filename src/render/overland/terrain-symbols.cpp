@@ -1,4 +1,4 @@
-#include "render/terrain-symbols.h"
+#include "render/overland/terrain-symbols.h"
 
 #include <algorithm>
 #include <cmath>
