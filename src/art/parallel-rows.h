@@ -10,6 +10,9 @@ namespace tolva::art {
 // The pixel count below which a second thread costs more than it saves.
 inline constexpr long long PARALLEL_MIN_PIXELS = 1 << 16;
 
+// The threads worth starting for one large job.
+inline int coreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
 // Calls work(begin, end) on `threads` consecutive bands of rows [0, rows); the calling thread
 // takes the first band. `pixels` is the amount of work, so small jobs stay on one thread.
 template <class Work>

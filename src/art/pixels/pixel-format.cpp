@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "art/parallel-rows.h"
+
 namespace tolva::art {
 namespace {
 
@@ -40,14 +42,21 @@ void readRgba(const QImage& surface, const QRect& area, uint8_t* out, int stride
 }
 
 void writeRgba(QImage& surface, const QRect& area, const uint8_t* in, int stride) {
-  for (int y = area.top(); y <= area.bottom(); ++y, in += stride) {
-    QRgb* row = reinterpret_cast<QRgb*>(surface.scanLine(y)) + area.left();
-    const uint8_t* i = in;
-    for (int x = 0; x < area.width(); ++x, i += 4) {
-      const int a = i[3];
-      row[x] = qRgba(premultiply(i[0], a), premultiply(i[1], a), premultiply(i[2], a), a);
+  const auto rows = [&](int a, int b) {
+    for (int y = a; y < b; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(surface.scanLine(area.top() + y)) + area.left();
+      const uint8_t* i = in + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < area.width(); ++x, i += 4) {
+        const int a = i[3];
+        // Opaque pixels, the common case of shaded maps, need no premultiplying.
+        row[x] = a == 255 ? qRgba(i[0], i[1], i[2], 255)
+                          : qRgba(premultiply(i[0], a), premultiply(i[1], a), premultiply(i[2], a), a);
+      }
     }
-  }
+  };
+  // scanLine detaches a shared image; do it once here, not from two threads at once.
+  surface.scanLine(area.top());
+  forRowBands(area.height(), coreCount(), static_cast<long long>(area.width()) * area.height(), rows);
 }
 
 }  // namespace tolva::art

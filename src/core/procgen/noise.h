@@ -40,13 +40,15 @@ class Mulberry32 {
 inline Mulberry32 mulberry32(double seed) { return Mulberry32(seed); }
 
 // Stateless hash of a pixel position into [0, 1). Inputs are truncated toward zero to 32 bits,
-// so fractional arguments are fine (hash2(1.9, 0) == hash2(1, 0)).
-inline double hash2(double x, double y, double seed = 0) {
-  uint32_t h = toUint32(x) * 374761393u + toUint32(y) * 668265263u + toUint32(seed) * 2147483647u;
+// so fractional arguments are fine (hash2(1.9, 0) == hash2(1, 0)); hash2u takes them already
+// reduced, for loops over whole rasters.
+inline double hash2u(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 374761393u + y * 668265263u + seed * 2147483647u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<double>(h) / 4294967296.0;
 }
+inline double hash2(double x, double y, double seed = 0) { return hash2u(toUint32(x), toUint32(y), toUint32(seed)); }
 
 // Improved Perlin gradient noise over a seeded permutation; roughly in [-1, 1], exactly 0 on the lattice.
 class Noise3 {

@@ -17,45 +17,73 @@ uint16_t seed(const uint8_t* group, int W, int H, int x, int y) {
   return edge ? 0 : FAR_DISTANCE;
 }
 
+// seed() over columns [x0, x1) of row y; the columns off the map's edges take the checked path.
+void seedRow(const uint8_t* group, uint16_t* row, int W, int H, int y, int x0, int x1) {
+  if (y == 0 || y == H - 1) {
+    for (int x = x0; x < x1; ++x) row[x] = seed(group, W, H, x, y);
+    return;
+  }
+  const int a = std::max(x0, 1), b = std::min(x1, W - 1);
+  if (x0 < a) row[x0] = seed(group, W, H, x0, y);
+  const uint8_t* g = group + static_cast<size_t>(y) * W;
+  for (int x = a; x < b; ++x) {
+    const uint8_t c = g[x];
+    const bool edge = (g[x - 1] != c) | (g[x + 1] != c) | (g[x - W] != c) | (g[x + W] != c);
+    row[x] = edge ? 0 : FAR_DISTANCE;
+  }
+  if (b < x1) row[b] = seed(group, W, H, b, y);
+}
+
 void seedWindow(const uint8_t* group, uint16_t* dist, int W, int H, const PixelBox& b, bool keepRing) {
   for (int y = b.y0; y < b.y1; ++y) {
-    const bool ringRow = keepRing && (y == b.y0 || y == b.y1 - 1) && y > 0 && y < H - 1;
     uint16_t* row = dist + static_cast<size_t>(y) * W;
-    for (int x = b.x0; x < b.x1; ++x) {
-      if (keepRing && (ringRow || x == b.x0 || x == b.x1 - 1) && x > 0 && x < W - 1 && y > 0 && y < H - 1) continue;
-      row[x] = seed(group, W, H, x, y);
+    // Inside the map, the window's outer ring keeps what it holds: the distances from beyond.
+    const bool ringRow = keepRing && (y == b.y0 || y == b.y1 - 1) && y > 0 && y < H - 1;
+    if (ringRow) {
+      if (b.x0 == 0) row[0] = seed(group, W, H, 0, y);
+      if (b.x1 == W && W > 1) row[W - 1] = seed(group, W, H, W - 1, y);
+      continue;
     }
+    const int x0 = keepRing && b.x0 > 0 && y > 0 && y < H - 1 ? b.x0 + 1 : b.x0;
+    const int x1 = keepRing && b.x1 < W && b.x1 > 1 && y > 0 && y < H - 1 ? b.x1 - 1 : b.x1;
+    if (x0 < x1) seedRow(group, row, W, H, y, x0, x1);
   }
 }
 
 inline uint32_t least(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-// Rows top to bottom, columns left to right, reading only neighbours inside the box. The first
-// row and the first and last columns lack some neighbours; the rest run without bounds checks.
+// a + k, held at FAR_DISTANCE: the same minimum as the sum taken in 32 bits, since a stored
+// distance never exceeds FAR_DISTANCE.
+inline uint16_t plus(uint16_t a, uint16_t k) { return a > FAR_DISTANCE - k ? FAR_DISTANCE : static_cast<uint16_t>(a + k); }
+
+// One row of a pass in two steps: first what the finished neighbouring row offers each pixel
+// (independent per pixel, so the compiler vectorises it), then the sequential run along the row.
+// The minimum is the same whichever order its terms are taken in.
+void takeFromRow(uint16_t* row, const uint16_t* other, int x0, int x1) {
+  const int last = x1 - 1;
+  row[x0] = static_cast<uint16_t>(least(row[x0], other[x0] + STRAIGHT));
+  if (x0 < last) row[x0] = static_cast<uint16_t>(least(row[x0], other[x0 + 1] + DIAGONAL));
+  for (int x = x0 + 1; x < last; ++x) {
+    const uint16_t side = std::min(other[x - 1], other[x + 1]);
+    row[x] = std::min({row[x], plus(other[x], STRAIGHT), plus(side, DIAGONAL)});
+  }
+  if (x0 < last) row[last] = static_cast<uint16_t>(least(row[last], least(other[last] + STRAIGHT, other[last - 1] + DIAGONAL)));
+}
+
+void runRight(uint16_t* row, int x0, int x1) {
+  for (int x = x0 + 1; x < x1; ++x) row[x] = static_cast<uint16_t>(least(row[x], row[x - 1] + STRAIGHT));
+}
+
+void runLeft(uint16_t* row, int x0, int x1) {
+  for (int x = x1 - 2; x >= x0; --x) row[x] = static_cast<uint16_t>(least(row[x], row[x + 1] + STRAIGHT));
+}
+
+// Rows top to bottom, columns left to right, reading only neighbours inside the box.
 void forwardPass(uint16_t* dist, int W, const PixelBox& b) {
   for (int y = b.y0; y < b.y1; ++y) {
     uint16_t* row = dist + static_cast<size_t>(y) * W;
-    if (y == b.y0) {
-      for (int x = b.x0 + 1; x < b.x1; ++x) row[x] = static_cast<uint16_t>(least(row[x], row[x - 1] + STRAIGHT));
-      continue;
-    }
-    const uint16_t* up = row - W;
-    const int last = b.x1 - 1;
-    uint32_t left = least(row[b.x0], up[b.x0] + STRAIGHT);
-    if (b.x0 < last) left = least(left, up[b.x0 + 1] + DIAGONAL);
-    row[b.x0] = static_cast<uint16_t>(left);
-    for (int x = b.x0 + 1; x < last; ++x) {
-      uint32_t d = least(row[x], left + STRAIGHT);
-      d = least(d, up[x] + STRAIGHT);
-      d = least(d, least(up[x - 1], up[x + 1]) + DIAGONAL);
-      row[x] = static_cast<uint16_t>(d);
-      left = d;
-    }
-    if (b.x0 < last) {
-      uint32_t d = least(row[last], left + STRAIGHT);
-      d = least(d, least(up[last] + STRAIGHT, up[last - 1] + DIAGONAL));
-      row[last] = static_cast<uint16_t>(d);
-    }
+    if (y > b.y0) takeFromRow(row, row - W, b.x0, b.x1);
+    runRight(row, b.x0, b.x1);
   }
 }
 
@@ -63,27 +91,8 @@ void forwardPass(uint16_t* dist, int W, const PixelBox& b) {
 void backwardPass(uint16_t* dist, int W, const PixelBox& b) {
   for (int y = b.y1 - 1; y >= b.y0; --y) {
     uint16_t* row = dist + static_cast<size_t>(y) * W;
-    if (y == b.y1 - 1) {
-      for (int x = b.x1 - 2; x >= b.x0; --x) row[x] = static_cast<uint16_t>(least(row[x], row[x + 1] + STRAIGHT));
-      continue;
-    }
-    const uint16_t* down = row + W;
-    const int first = b.x0, last = b.x1 - 1;
-    uint32_t right = least(row[last], down[last] + STRAIGHT);
-    if (first < last) right = least(right, down[last - 1] + DIAGONAL);
-    row[last] = static_cast<uint16_t>(right);
-    for (int x = last - 1; x > first; --x) {
-      uint32_t d = least(row[x], right + STRAIGHT);
-      d = least(d, down[x] + STRAIGHT);
-      d = least(d, least(down[x + 1], down[x - 1]) + DIAGONAL);
-      row[x] = static_cast<uint16_t>(d);
-      right = d;
-    }
-    if (first < last) {
-      uint32_t d = least(row[first], right + STRAIGHT);
-      d = least(d, least(down[first] + STRAIGHT, down[first + 1] + DIAGONAL));
-      row[first] = static_cast<uint16_t>(d);
-    }
+    if (y < b.y1 - 1) takeFromRow(row, row + W, b.x0, b.x1);
+    runLeft(row, b.x0, b.x1);
   }
 }
 

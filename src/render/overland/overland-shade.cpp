@@ -43,8 +43,18 @@ struct Pixel {
 
 struct Context {
   bool ripples;
-  double seed;  // the map's seed as a signed 32-bit integer
+  uint32_t seed;  // the map's seed reduced to 32 bits, as the hashes read it
 };
+
+// Distances are stored in thirds of a pixel; a table of the quotients spares a division per pixel.
+const std::vector<double>& thirds() {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(65536);
+    for (size_t d = 0; d < t.size(); ++d) t[d] = static_cast<double>(d) / 3.0;
+    return t;
+  }();
+  return table;
+}
 
 bool isWet(uint8_t c) { return c == T::OCEAN || c == T::WATER; }
 
@@ -55,7 +65,7 @@ Colour parchment(const Pixel& p, const Context& k) {
     const bool lake = p.c == T::WATER;
     const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (p.y % 4 == 0 && p.dd < 30);
     // 8-pixel dashes along the hatch rows.
-    if (k.ripples && hatchRow && hash2(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
+    if (k.ripples && hatchRow && hash2u(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
       col = mixTo(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
     return p.dd < 0.8 ? PARCHMENT_INK : col;
   }
@@ -168,7 +178,8 @@ template <ShadingStyle S>
 void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
   const Map& map = in.map;
   const int W = map.W, H = map.H;
-  const Context k{map.decor.ripples, static_cast<double>(toInt32(static_cast<double>(map.seed)))};
+  const Context k{map.decor.ripples, toUint32(static_cast<double>(map.seed))};
+  const double* dd = thirds().data();
   const bool paper = map.decor.paper;
   const bool hints = map.hint.size() == map.terrain.size();
   for (int y = y0; y < y1; ++y) {
@@ -180,10 +191,10 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
       const Pixel p{x,
                     y,
                     c,
-                    in.dist[i] / 3.0,
+                    dd[in.dist[i]],
                     in.low.at(cols.low[x - box.x0], lowRow),
                     fineRead ? in.fine.at(cols.fine[x - box.x0], fineRow) : 0,
-                    paper ? hash2(x, y, k.seed) - 0.5 : 0};
+                    paper ? hash2u(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
       // Land types tint the colour here once their looks exist.
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
@@ -200,9 +211,8 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
 template <ShadingStyle S>
 void shadeBox(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
   const long long pixels = static_cast<long long>(box.width()) * box.height();
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const Columns cols(in, box);
-  art::forRowBands(box.height(), threads, pixels,
+  art::forRowBands(box.height(), art::coreCount(), pixels,
                    [&](int a, int b) { shadeRows<S>(in, cols, rgba, box, box.y0 + a, box.y0 + b); });
 }
 

@@ -120,6 +120,20 @@ TEST(Chamfer, WindowedUpdateMatchesTheFullPassWithinTheMargin) {
   }
 }
 
+// With nothing edited, a window inside the map (thin or not, touching a corner, the whole map)
+// rewrites exactly what a full pass holds.
+TEST(Chamfer, AWindowOverUnchangedGroupsChangesNothing) {
+  Field f = Field::blobs(41, 29, 6);
+  std::vector<uint16_t> full(f.group.size());
+  chamferDistance(f.group.data(), full.data(), f.W, f.H);
+  for (const PixelBox w : {PixelBox{0, 0, 2, 2}, PixelBox{10, 7, 11, 20}, PixelBox{39, 27, 41, 29}, PixelBox{10, 7, 13, 8}, PixelBox{5, 5, 30, 20},
+                           PixelBox{0, 0, 41, 29}}) {
+    std::vector<uint16_t> d = full;
+    chamferDistance(f.group.data(), d.data(), f.W, f.H, w);
+    EXPECT_EQ(d, full) << w.x0 << "," << w.y0 << " to " << w.x1 << "," << w.y1;
+  }
+}
+
 TEST(Chamfer, WindowOnTheMapBorderSeedsItsBorderRing) {
   // An edit at the map's corner: the window's ring there is the map border and is seeded afresh.
   Field f(30, 20);
