@@ -32,7 +32,6 @@ void appendBase36(std::string& out, uint64_t n) {
   while (len > 0) out += digits[--len];
 }
 
-int roundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
 
 template <class MapPtr, class ProjectRef>
 std::vector<MapPtr> childrenIn(ProjectRef& project, std::string_view id) {
@@ -123,8 +122,8 @@ std::shared_ptr<Map> createMap(const MapParams& p) {
   const bool battle = m.level == Level::Battle;
   m.mode = p.mode.value_or(world ? Mode::Planet : Mode::Flat);
   const bool planet = m.mode == Mode::Planet;
-  m.W = roundHalfUp(p.W.value_or(2048));
-  m.H = world && planet ? roundHalfUp(m.W / 2.0) : roundHalfUp(p.H.value_or(1024));
+  m.W = static_cast<int>(roundHalfUp(p.W.value_or(2048)));
+  m.H = static_cast<int>(world && planet ? roundHalfUp(m.W / 2.0) : roundHalfUp(p.H.value_or(1024)));
   m.coverage = planet ? Coverage{1, 1} : p.coverage.value_or(Coverage{0.3, 0.3});
   m.parentId = p.parentId;
   m.frame = p.frame;

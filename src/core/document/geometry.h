@@ -1,6 +1,7 @@
 // Plain geometric records shared by the document, rasters, tools and renderers.
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 namespace tolva {
@@ -17,5 +18,9 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 using MaybeRect = std::optional<Rect>;
+
+// Rounding to the nearest integer with halves going up (towards +infinity), as every size and
+// count computed from a real number is rounded.
+inline double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 }  // namespace tolva

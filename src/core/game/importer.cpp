@@ -17,7 +17,6 @@ constexpr double MIN_CITY_CELLS = 0.9;
 // Radii closer than this are a tie; decimal radii such as 1.7 sit exactly between two tiers.
 constexpr double TIE = 1e-9;
 
-int roundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
 
 // Classes and land hints of the picture's pixels. Hints only count on land: a hint-coloured pixel
 // that reads as, say, mountain is a mountain pixel.
@@ -106,7 +105,7 @@ ImportResult importImage(const uint8_t* rgba, int W, int H, const ImportOptions&
   // needs resampling, the picture is classified straight into its rasters.
   const bool capped = W > MAX_IMPORT_WIDTH;
   const int w = capped ? MAX_IMPORT_WIDTH : W;
-  const int h = capped ? std::max(1, roundHalfUp(static_cast<double>(H) * MAX_IMPORT_WIDTH / W)) : H;
+  const int h = capped ? std::max(1, static_cast<int>(roundHalfUp(static_cast<double>(H) * MAX_IMPORT_WIDTH / W))) : H;
   MapParams params;
   params.name = options.name;
   params.level = Level::World;

@@ -9,7 +9,7 @@
 namespace tolva {
 
 std::string_view settlementTier(int i, int n) {
-  const int capitals = std::max(1, static_cast<int>(std::floor(0.12 * n + 0.5)));
+  const int capitals = std::max(1, static_cast<int>(roundHalfUp(0.12 * n)));
   if (i < capitals) return "capital";
   if (i < 0.38 * n) return "city";
   if (i < 0.72 * n) return "town";

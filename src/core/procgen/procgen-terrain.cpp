@@ -67,7 +67,7 @@ void stampBlob(uint8_t* buf, int W, int H, double cx, double cy, double r, uint8
 }
 
 void buildFields(WorldContext& ctx) {
-  const int step = std::max(2, static_cast<int>(std::floor(ctx.W / 1024.0 + 0.5)));
+  const int step = std::max(2, static_cast<int>(roundHalfUp(ctx.W / 1024.0)));
   const bool landmass = !ctx.wrap;
   ctx.elevation = ctx.ridges = ctx.moisture = CoarseField::sized(ctx.W, ctx.H, step, ctx.wrap);
   const CoarseField& grid = ctx.elevation;

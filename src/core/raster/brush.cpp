@@ -23,7 +23,6 @@ double unseededRandom() {
   return std::uniform_real_distribution<double>(0, 1)(source);
 }
 
-double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 // Loop bound for a scan-box edge; keeps absurd or non-finite boxes from overflowing an int.
 int bound(double v) {

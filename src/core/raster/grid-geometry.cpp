@@ -12,7 +12,6 @@ namespace {
 
 constexpr double KM_PER_MILE = 1.609344;
 
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 // Circumradius of a hex whose flat-to-flat width is the grid size.
 double hexRadius(const Grid& g) { return g.size / std::sqrt(3.0); }

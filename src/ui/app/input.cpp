@@ -101,7 +101,7 @@ QString statusText(const Map& map, Point p, double z) {
       parts
           << QStringLiteral("square %1, %2").arg(std::floor(x / map.gridPx) + 1).arg(std::floor(p.y / map.gridPx) + 1);
   }
-  parts << QStringLiteral("%1%").arg(std::floor(z * 100 + 0.5));
+  parts << QStringLiteral("%1%").arg(roundHalfUp(z * 100));
   return parts.join(QStringLiteral(" · "));
 }
 
@@ -348,7 +348,7 @@ bool App::editingKey(QKeyEvent* e) {
   }
   const QString key = e->text().toLower();
   if (key == "[" || key == "]") {
-    opts.size = std::clamp(std::floor(opts.size * (key == "[" ? 0.8 : 1.25) + 0.5), 1.0, MAX_BRUSH_SIZE);
+    opts.size = std::clamp(roundHalfUp(opts.size * (key == "[" ? 0.8 : 1.25)), 1.0, MAX_BRUSH_SIZE);
     refreshProps();
     view_->needs = true;
   } else if (key == "`") {

@@ -33,7 +33,7 @@ std::vector<double> artScales(int W) {
   return out;
 }
 
-int scaledSize(int size, double scale) { return static_cast<int>(std::floor(size * scale + 0.5)); }
+int scaledSize(int size, double scale) { return static_cast<int>(roundHalfUp(size * scale)); }
 
 art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double scale, bool grid) {
   renderer.update();

@@ -208,7 +208,7 @@ void exportTolva(App& app) {
 
   std::vector<FormOption> widths;
   for (const int w : EXPORT_WIDTHS) {
-    const auto h = static_cast<int64_t>(std::floor(static_cast<double>(w) * map.H / map.W + 0.5));
+    const auto h = static_cast<int64_t>(roundHalfUp(static_cast<double>(w) * map.H / map.W));
     widths.push_back({static_cast<double>(w), QStringLiteral("%1 × %2").arg(w).arg(h)});
   }
   const auto values = app.form(QObject::tr("Export Tolva Map PNG"),

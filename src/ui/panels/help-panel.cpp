@@ -75,7 +75,7 @@ QWidget* colourTable() {
     grid->addWidget(panelLabel(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size()))), row, 1);
     grid->addWidget(panelLabel(rgbText(f.rgb), "key"), row, 2);
     const QString pool = f.pool < 0 ? QObject::tr("otherwise")
-                                    : QStringLiteral("%1%").arg(static_cast<int>(std::floor(f.pool * 100 + 0.5)));
+                                    : QStringLiteral("%1%").arg(static_cast<int>(roundHalfUp(f.pool * 100)));
     grid->addWidget(panelLabel(pool), row, 3);
   }
   grid->setColumnStretch(1, 1);

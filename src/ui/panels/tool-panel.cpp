@@ -220,7 +220,7 @@ class PanelBuilder {
   QVBoxLayout* column_;
 };
 
-QString whole(double v) { return QString::number(std::floor(v + 0.5)); }
+QString whole(double v) { return QString::number(roundHalfUp(v)); }
 
 void sizeSlider(PanelBuilder& b, const char* label = "Size (px)") {
   App& app = b.app();

@@ -26,7 +26,6 @@ constexpr double STRAIGHTEN_RAD = 0.12;
 // A Shift+drag that moves this many screen pixels starts a fresh line at the press.
 constexpr double FRESH_LINE_PX = 4;
 
-double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 double radiusOfSize(const App& app) { return app.opts.size / 2; }
 

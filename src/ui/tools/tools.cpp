@@ -128,7 +128,7 @@ double rectSnap(const App& app, double v) {
   if (!snappingOn(app)) return v;
   const Grid g = gridOf(*app.map());
   if (g.type != GridType::square || !(g.size > 0)) return v;
-  return std::floor(v / g.size + 0.5) * g.size;
+  return roundHalfUp(v / g.size) * g.size;
 }
 
 Point rectSnap(const App& app, Point p) { return {rectSnap(app, p.x), rectSnap(app, p.y)}; }
