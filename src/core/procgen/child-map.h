@@ -1,0 +1,57 @@
+// Detail maps: a child map covers a rectangular frame of its parent and starts as an enlarged, more
+// detailed copy of it: the terrain with fractal coasts and new small-scale variety, roads and rivers
+// re-drawn with meanders, settlements, points of interest, labels and stamps carried over; a battle
+// child turns the parent's classes into floor materials.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/doc.h"
+#include "core/document/geometry.h"
+
+namespace tolva {
+
+// Fractal noise sampled every `step` pixels over a W x H map and read back bilinearly; features
+// are about `featurePx` pixels across. Reads beyond the grid extrapolate its outermost cell.
+class CoarseNoise {
+ public:
+  CoarseNoise(int W, int H, double seed, double featurePx, int octaves, int step = 4);
+  double operator()(double x, double y) const;
+
+ private:
+  int step_, columns_, rows_;
+  std::vector<double> samples_;  // columns_ x rows_, row-major
+};
+
+struct ChildOptions {
+  std::optional<Level> level{};  // default: the parent level's next, or battle
+  std::optional<std::string> name{};
+  std::optional<int> W{};       // overland width, default 2048
+  std::optional<int> cols{};    // battle: squares across, default 40
+  std::optional<int> rows{};    // battle: default from the frame's aspect
+  std::optional<int> gridPx{};  // battle: pixels per square, default 70
+  std::optional<int64_t> seed{};
+  bool detail = true;  // false: no new small-scale variety
+};
+
+// Map pixel (x, y) of a child in its parent's pixels.
+Point childToParent(const Map& child, double x, double y);
+// Parent pixel (px, py) in the child's pixels. With `parentW` (the parent is a whole planet), the
+// copy of the point nearest the frame is used.
+Point parentToChild(const Map& child, double px, double py, std::optional<double> parentW = std::nullopt);
+
+// Why `frame` cannot hold a detail map of `parent` at `level`, or nothing when it can: it must have
+// a positive size and lie within the parent (a planet's frame may run across the seam), and the
+// level must lie deeper than the parent's.
+std::optional<std::string> detailFrameProblem(const Map& parent, const Frame& frame, Level level);
+
+// A new detached child map over `frame` of `parent`; the caller adds it to the project.
+std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const ChildOptions& options = {});
+
+// The runs of a polyline whose segments touch the rectangle (bounding boxes touching); segments
+// are never cut, so a run's end segments may reach beyond it.
+std::vector<std::vector<Point>> clipPolyline(const std::vector<Point>& pts, double x0, double y0, double x1, double y1);
+
+}  // namespace tolva
