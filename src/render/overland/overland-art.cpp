@@ -1,7 +1,18 @@
 #include "render/overland/overland-art.h"
 
+#include <QString>
+#include <algorithm>
+#include <array>
+
+#include "core/document/catalog.h"
 #include "core/game/palette.h"
+#include "core/raster/icon-unit.h"
+#include "render/icons/overland-markers.h"
 #include "render/overland/chamfer.h"
+#include "render/overland/overland-decor.h"
+#include "render/overland/overland-footprints.h"
+#include "render/overland/overland-labels.h"
+#include "render/overland/overland-paths.h"
 #include "render/overland/overland-shade.h"
 
 namespace tolva::render {
@@ -83,9 +94,163 @@ void OverlandArt::rebuildIcons() {
 
 const art::Canvas2D* OverlandArt::iconLayer() const { return icons.width() > 0 ? &icons : nullptr; }
 
-void OverlandArt::drawOverlay(art::Canvas2D&, const OverlayOptions&) const {
-  // Footprints, paths, stamps, markers, labels and the frame decorations are drawn here, in that
-  // order, once the vector drawing exists.
+namespace {
+
+// Paths are drawn rivers first, then roads, streets and walls; an unknown kind with the roads.
+int pathRank(const std::string& kind) {
+  if (kind == "river") return 0;
+  if (kind == "street") return 2;
+  if (kind == "wall") return 3;
+  return 1;
+}
+
+// Settlement marks and name sizes by tier, in icon units; an unknown tier takes a town's.
+struct TierMark {
+  std::string_view tier;
+  double size, font;
+  bool bold;
+};
+inline constexpr std::array<TierMark, 4> TIER_MARKS{{
+    {"hamlet", 5, 8, false},
+    {"town", 7, 10, false},
+    {"city", 9, 12, true},
+    {"capital", 12, 15, true},
+}};
+
+const TierMark& tierMark(std::string_view tier) {
+  for (const TierMark& t : TIER_MARKS)
+    if (t.tier == tier) return t;
+  return TIER_MARKS[1];
+}
+
+// A generous width of lettering, for deciding whether it can reach across the seam.
+double textReach(const std::string& s, double size) { return static_cast<double>(s.size()) * size; }
+
+// Draws `draw` once in place and, on a wrapping map, again one map width to the left or right
+// wherever the horizontal extent [x0, x1] crosses the seam, so nothing is cut at the edge.
+class SeamCopies {
+ public:
+  SeamCopies(art::Canvas2D& ctx, const Map& map) : ctx_(ctx), W_(map.W), wraps_(wraps(map)) {}
+  template <class Draw>
+  void operator()(double x0, double x1, Draw&& draw) const {
+    draw();
+    if (!wraps_) return;
+    for (double ox : {-W_, W_}) {
+      if (x1 + ox < 0 || x0 + ox > W_) continue;
+      ctx_.save();
+      ctx_.translate(ox, 0);
+      draw();
+      ctx_.restore();
+    }
+  }
+
+ private:
+  art::Canvas2D& ctx_;
+  double W_;
+  bool wraps_;
+};
+
+std::pair<double, double> pathExtent(const Path& p, double u) {
+  double x0 = 0, x1 = 0;
+  if (!p.points.empty()) {
+    const auto [lo, hi] = std::minmax_element(p.points.begin(), p.points.end(),
+                                              [](const Point& a, const Point& b) { return a.x < b.x; });
+    x0 = lo->x;
+    x1 = hi->x;
+  }
+  const double margin = 2 * p.width + textReach(p.name, 7.5 * u) / 2;
+  return {x0 - margin, x1 + margin};
+}
+
+}  // namespace
+
+uint32_t hashId(std::string_view text) {
+  uint32_t h = 7;
+  for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+    h = (h ^ c.unicode()) * 16777619u;
+  return h;
+}
+
+void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
+  const std::string_view st = shownStyle(map.style);
+  const Look& L = look(st);
+  const StyleFonts& F = fontsFor(st);
+  const double u = iconUnit(map);
+  const SeamCopies copies(ctx, map);
+  ctx.save();
+  // Inside a frame the map's content stops at the inner frame line.
+  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
+    ctx.beginPath();
+    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
+    ctx.clip();
+  }
+  auto footprintReach = [](const Stamp& s) { return std::max(s.w.value_or(0), s.h.value_or(0)); };
+  if (o.show.stamps)
+    for (const Stamp& s : map.stamps)
+      if (s.kind == "field" || s.kind == "plaza")
+        copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
+  if (o.show.paths) {
+    std::vector<const Path*> paths;
+    for (const Path& p : map.paths) paths.push_back(&p);
+    std::stable_sort(paths.begin(), paths.end(),
+                     [](const Path* a, const Path* b) { return pathRank(a->kind) < pathRank(b->kind); });
+    const bool names = o.show.labels && map.decor.labels;
+    for (const Path* p : paths) {
+      const auto [x0, x1] = pathExtent(*p, u);
+      copies(x0, x1, [&] { drawPath(ctx, *p, st, u, names); });
+    }
+  }
+  if (o.show.stamps)
+    for (const Stamp& s : map.stamps) {
+      if (s.kind == "field" || s.kind == "plaza") continue;
+      if (s.kind == "building") {
+        copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
+      } else if (s.kind == "custom") {
+        // A custom image is drawn here once the renderer can reach the project's images.
+      } else {
+        const StampKind* kind = stampKind(s.kind);
+        const double size = s.size.value_or(kind ? kind->size : 24) * u * s.scale;
+        copies(s.x - 1.5 * size, s.x + 1.5 * size,
+               [&] { drawOverlandStamp(ctx, s.kind, s.x, s.y, size, st, hashId(s.id)); });
+      }
+    }
+  if (o.show.markers) {
+    const bool names = o.show.labels && map.decor.cityNames;
+    for (const Marker& m : map.markers) {
+      if (m.kind == "city") {
+        const std::string tier = m.tier.value_or("town");
+        const TierMark& mark = tierMark(tier);
+        const CityTier* t = cityTier(tier);
+        double sz = mark.size * u;
+        if (m.r) sz *= *m.r / (t ? t->r : cityTier("town")->r);
+        const double fs = mark.font * u;
+        const bool named = names && !m.name.empty();
+        copies(m.x - 1.5 * sz, m.x + 1.5 * sz + (named ? textReach(m.name, fs) : 0), [&] {
+          if (!m.town || m.town->empty()) drawCity(ctx, m.x, m.y, sz, tier, st);
+          if (named)
+            text(ctx, m.name, m.x + 0.8 * sz, m.y - 0.15 * sz, cssFont(mark.bold ? "bold " : "", fs, F.city), L.label,
+                 L.halo, "left", 0.18 * fs);
+        });
+      } else {
+        const double s = 9 * u;
+        const bool named = names && !m.name.empty();
+        const double reach = std::max(1.5 * s, named ? textReach(m.name, 8 * u) / 2 : 0);
+        copies(m.x - reach, m.x + reach, [&] {
+          drawPoi(ctx, m.x, m.y, s, m.icon.value_or(""), st);
+          if (named)
+            text(ctx, m.name, m.x, m.y + 1.05 * s, cssFont("italic ", 8 * u, F.city), L.label, L.halo, "center",
+                 1.5 * u, "top");
+        });
+      }
+    }
+  }
+  if (o.show.labels && map.decor.labels)
+    for (const Label& l : map.labels) {
+      const double reach = textReach(l.text, (l.size > 0 ? l.size : 18) * 1.3);
+      copies(l.x - reach, l.x + reach, [&] { drawLabel(ctx, l, F, L, st); });
+    }
+  ctx.restore();
+  if (o.decor) drawDecor(ctx, map, st);
 }
 
 }  // namespace tolva::render

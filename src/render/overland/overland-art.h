@@ -2,8 +2,10 @@
 // the map's style, the scattered terrain symbols and the vector overlay.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/procgen/noise.h"
@@ -14,6 +16,9 @@ namespace tolva::render {
 
 // Symbols wait for this much editing quiet, since their redraw covers the whole map.
 inline constexpr double SYMBOLS_QUIET_MS = 220;
+
+// A stable drawing seed for a stamp, from its id: a 32-bit FNV-style fold of its character codes.
+uint32_t hashId(std::string_view text);
 
 class OverlandArt : public RasterArt {
  public:
