@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render/icons/look.h"
+#include "render/icons/overland-icons.h"
 
 namespace tolva::render {
 
@@ -276,7 +277,6 @@ void drawPoi(art::Canvas2D& ctx, double x, double y, double s, std::string_view 
 
 void drawOverlandStamp(art::Canvas2D& ctx, std::string_view kind, double x, double y, double s,
                        std::string_view style, double seed) {
-  (void)seed;
   const Look& L = look(style);
   const double r = s / 2;
   ctx.setLineJoin("round");
@@ -295,6 +295,19 @@ void drawOverlandStamp(art::Canvas2D& ctx, std::string_view kind, double x, doub
     ship(ctx, x, y, r);
   } else if (kind == "seamonster") {
     seamonster(ctx, x, y, r);
+  } else if (kind == "volcano") {
+    drawMountain(ctx, x, y + 0.5 * r, s, style, seed);
+    ctx.setStrokeStyle("#c4381c");
+    ctx.setLineWidth(std::max(1.0, 0.05 * s));
+    ctx.beginPath();
+    ctx.moveTo(x, y - 0.5 * r);
+    ctx.quadraticCurveTo(x - 0.25 * r, y - r, x + 0.1 * r, y - 1.3 * r);
+    ctx.stroke();
+  } else if (kind == "peak") {
+    drawMountain(ctx, x, y + 0.5 * r, 1.3 * s, style, seed);
+  } else if (kind == "grove") {
+    constexpr std::array<std::array<double, 2>, 5> trees{{{-0.4, 0.2}, {0.3, 0.1}, {0, -0.2}, {0.5, 0.45}, {-0.2, 0.5}}};
+    for (const auto& [dx, dy] : trees) drawTree(ctx, x + r * dx, y + r * dy, 0.45 * s, style, seed + 100 * dx);
   } else if (kind == "compass") {
     drawCompass(ctx, x, y, s, style);
   } else {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "art/canvas-testing.h"
+#include "render/icons/overland-icons.h"
 
 namespace tolva::render {
 namespace {
@@ -66,7 +67,14 @@ TEST(OverlandMarkers, StampsDrawTheirKindsAndAnUnknownKindAsADisc) {
   const auto disc = stamp("anvil");
   EXPECT_GT(alphaAt(disc, 32, 32), 200);
   EXPECT_EQ(alphaAt(disc, 32 + 14, 32), 0);  // radius 10 plus half a 2 px line
-  for (const char* kind : {"castle", "village", "ship", "seamonster"}) EXPECT_NE(stamp(kind), disc) << kind;
+  for (const char* kind : {"castle", "village", "ship", "seamonster", "volcano", "peak", "grove"})
+    EXPECT_NE(stamp(kind), disc) << kind;
+  // A peak is the stamp's own mountain, grown by a third and standing half a radius lower.
+  EXPECT_EQ(stamp("peak"), drawn([](art::Canvas2D& c) {
+              c.setLineJoin("round");
+              c.setLineCap("round");
+              drawMountain(c, 32, 42, 52, "parchment", 1);
+            }));
 }
 
 TEST(OverlandMarkers, TheCompassLettersNorthAboveItsRose) {
