@@ -1,0 +1,51 @@
+// The overland overlay (paths, stamps, markers, labels and the frame decor) of a generated world,
+// drawn at the viewport's fit zoom into a 1440 x 900 frame, as every repaint of the art view does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/procgen/procgen.h"
+#include "offscreen-app.h"
+#include "render/overland/overland-art.h"
+#include "ui/app/fonts.h"
+
+namespace tolva::render {
+namespace {
+
+constexpr int FRAME_W = 1440, FRAME_H = 900;
+
+Map& world() {
+  static std::shared_ptr<Map> m;
+  if (!m) {
+    GenOptions o;
+    o.W = 2048;
+    o.seed = 7;
+    m = generateWorld(o);
+  }
+  return *m;
+}
+
+void BM_OverlayAtFitZoom(benchmark::State& state) {
+  ui::startOffscreenApp();
+  ui::registerEmbeddedFonts();
+  Map& map = world();
+  OverlandArt art(map, [] { return 0.0; });
+  art::Canvas2D frame(FRAME_W, FRAME_H);
+  const double z = 0.97 * std::min(static_cast<double>(FRAME_W) / map.W, static_cast<double>(FRAME_H) / map.H);
+  OverlayOptions o;
+  o.decor = true;
+  for (auto _ : state) {
+    frame.setTransform(z, 0, 0, z, (FRAME_W - z * map.W) / 2, (FRAME_H - z * map.H) / 2);
+    art.drawOverlay(frame, o);
+    benchmark::DoNotOptimize(frame.image().constBits());  // waits for the drawing to finish
+  }
+  state.counters["paths"] = static_cast<double>(map.paths.size());
+  state.counters["markers"] = static_cast<double>(map.markers.size());
+  state.counters["labels"] = static_cast<double>(map.labels.size());
+}
+
+BENCHMARK(BM_OverlayAtFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tolva::render
