@@ -26,6 +26,15 @@ Map& world() {
   return *m;
 }
 
+// Argument 0 draws the whole overlay, as the art view does; 1 to 5 one part each, for where the
+// time goes: paths, stamps, markers (without names), labels, decor.
+OverlayOptions partOf(int64_t part) {
+  OverlayOptions o;
+  o.decor = part == 0 || part == 5;
+  if (part > 0) o.show = {part == 1, part == 2, part == 3, part == 4};
+  return o;
+}
+
 void BM_OverlayAtFitZoom(benchmark::State& state) {
   ui::startOffscreenApp();
   ui::registerEmbeddedFonts();
@@ -33,10 +42,12 @@ void BM_OverlayAtFitZoom(benchmark::State& state) {
   OverlandArt art(map, [] { return 0.0; });
   art::Canvas2D frame(FRAME_W, FRAME_H);
   const double z = 0.97 * std::min(static_cast<double>(FRAME_W) / map.W, static_cast<double>(FRAME_H) / map.H);
-  OverlayOptions o;
-  o.decor = true;
+  const OverlayOptions o = partOf(state.range(0));
+  const auto fit = [&] { frame.setTransform(z, 0, 0, z, (FRAME_W - z * map.W) / 2, (FRAME_H - z * map.H) / 2); };
+  fit();
+  art.drawOverlay(frame, o);  // the first frame at this zoom letters the names, later ones copy them
   for (auto _ : state) {
-    frame.setTransform(z, 0, 0, z, (FRAME_W - z * map.W) / 2, (FRAME_H - z * map.H) / 2);
+    fit();
     art.drawOverlay(frame, o);
     benchmark::DoNotOptimize(frame.image().constBits());  // waits for the drawing to finish
   }
@@ -45,7 +56,7 @@ void BM_OverlayAtFitZoom(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(map.labels.size());
 }
 
-BENCHMARK(BM_OverlayAtFitZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlayAtFitZoom)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tolva::render

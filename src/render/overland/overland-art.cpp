@@ -43,6 +43,7 @@ void OverlandArt::invalidate(const MaybeRect& rect) {
 void OverlandArt::invalidateAll() {
   RasterArt::invalidateAll();
   iconsDirty = true;
+  pictures_.clear();
 }
 
 std::string OverlandArt::symbolKey() const { return map.style + (map.decor.icons ? "true" : "false"); }
@@ -162,6 +163,104 @@ std::pair<double, double> pathExtent(const Path& p, double u) {
   return {x0 - margin, x1 + margin};
 }
 
+// Everything a cached part of the overlay looks like, joined into its key.
+std::string pictureKey(std::initializer_list<std::string_view> parts, std::initializer_list<double> numbers) {
+  std::string key;
+  for (std::string_view p : parts) (key += p) += '\x1f';
+  for (double n : numbers) (key += std::to_string(n)) += '\x1f';
+  return key;
+}
+
+// The box of a label turned by its rotation about its point.
+QRectF labelBounds(const Label& l) {
+  const double sz = l.size > 0 ? l.size : 18;
+  const QRectF box = textBounds(l.x, l.y, l.text.size(), 1.4 * sz, "center", "middle", 0.11 * sz);
+  return QTransform().translate(l.x, l.y).rotateRadians(l.rot).translate(-l.x, -l.y).mapRect(box);
+}
+
+// What every part of the overlay draws with.
+struct Scene {
+  art::Canvas2D& ctx;
+  const Map& map;
+  OverlayPictures& pictures;
+  std::string_view style;
+  const Look& L;
+  const StyleFonts& F;
+  double u;
+  SeamCopies copies;
+};
+
+void drawPaths(const Scene& sc, const OverlayOptions& o) {
+  const Map& map = sc.map;
+  art::Canvas2D& ctx = sc.ctx;
+  const std::string_view st = sc.style;
+  const double u = sc.u;
+  const SeamCopies& copies = sc.copies;
+  std::vector<const Path*> paths;
+  for (const Path& p : map.paths) paths.push_back(&p);
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const Path* a, const Path* b) { return pathRank(a->kind) < pathRank(b->kind); });
+  const bool names = o.show.labels && map.decor.labels;
+  for (const Path* p : paths) {
+    const auto [x0, x1] = pathExtent(*p, u);
+    const size_t n = p->points.size();
+    const bool named = names && !p->name.empty() && n >= 2 && p->kind != "street" && p->kind != "wall";
+    copies(x0, x1, [&] {
+      drawPath(ctx, *p, st, u, false);  // the name goes through the lettering cache
+      if (!named) return;
+      // The name's place and slant come from the middle point and its two neighbours.
+      const Point &mid = p->points[n / 2], &before = p->points[n / 2 - 1], &after = p->points[std::min(n - 1, n / 2 + 1)];
+      const double reach = textReach(p->name, 7.5 * u) / 2 + 0.8 * p->width + 12 * u;
+      const std::string key = pictureKey({"path", st, p->name},
+                                        {mid.x, mid.y, before.x, before.y, after.x, after.y, p->width, u});
+      sc.pictures.draw(ctx, key, QRectF(mid.x - reach, mid.y - reach, 2 * reach, 2 * reach),
+                      [&](art::Canvas2D& c) { drawPathName(c, *p, st, u); });
+    });
+  }
+}
+
+void drawMarkers(const Scene& sc, const OverlayOptions& o) {
+  const Map& map = sc.map;
+  art::Canvas2D& ctx = sc.ctx;
+  const std::string_view st = sc.style;
+  const Look& L = sc.L;
+  const StyleFonts& F = sc.F;
+  const double u = sc.u;
+  const SeamCopies& copies = sc.copies;
+  const bool names = o.show.labels && map.decor.cityNames;
+  // A name is lettered through the cache, from its anchor, alignment and baseline.
+  auto name = [&](const Marker& m, double x, double y, const std::string& font, double size, std::string_view align,
+                  double halo, std::string_view base) {
+    const std::string key = pictureKey({"name", st, m.name, font, align, base}, {x, y, halo});
+    sc.pictures.draw(ctx, key, textBounds(x, y, m.name.size(), size, align, base, halo),
+                    [&](art::Canvas2D& c) { text(c, m.name, x, y, font, L.label, L.halo, align, halo, base); });
+  };
+  for (const Marker& m : map.markers) {
+    const bool named = names && !m.name.empty();
+    if (m.kind == "city") {
+      const std::string tier = m.tier.value_or("town");
+      const TierMark& mark = tierMark(tier);
+      const CityTier* t = cityTier(tier);
+      double sz = mark.size * u;
+      if (m.r) sz *= *m.r / (t ? t->r : cityTier("town")->r);
+      const double fs = mark.font * u;
+      copies(m.x - 1.5 * sz, m.x + 1.5 * sz + (named ? textReach(m.name, fs) : 0), [&] {
+        if (!m.town || m.town->empty()) drawCity(ctx, m.x, m.y, sz, tier, st);
+        if (named)
+          name(m, m.x + 0.8 * sz, m.y - 0.15 * sz, cssFont(mark.bold ? "bold " : "", fs, F.city), fs, "left", 0.18 * fs,
+               "middle");
+      });
+    } else {
+      const double s = 9 * u;
+      const double reach = std::max(1.5 * s, named ? textReach(m.name, 8 * u) / 2 : 0);
+      copies(m.x - reach, m.x + reach, [&] {
+        drawPoi(ctx, m.x, m.y, s, m.icon.value_or(""), st);
+        if (named) name(m, m.x, m.y + 1.05 * s, cssFont("italic ", 8 * u, F.city), 8 * u, "center", 1.5 * u, "top");
+      });
+    }
+  }
+}
+
 }  // namespace
 
 uint32_t hashId(std::string_view text) {
@@ -173,10 +272,9 @@ uint32_t hashId(std::string_view text) {
 
 void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
   const std::string_view st = shownStyle(map.style);
-  const Look& L = look(st);
-  const StyleFonts& F = fontsFor(st);
-  const double u = iconUnit(map);
-  const SeamCopies copies(ctx, map);
+  const Scene sc{ctx, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
+  const SeamCopies& copies = sc.copies;
+  const double u = sc.u;
   ctx.save();
   // Inside a frame the map's content stops at the inner frame line.
   if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
@@ -189,17 +287,7 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
     for (const Stamp& s : map.stamps)
       if (s.kind == "field" || s.kind == "plaza")
         copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
-  if (o.show.paths) {
-    std::vector<const Path*> paths;
-    for (const Path& p : map.paths) paths.push_back(&p);
-    std::stable_sort(paths.begin(), paths.end(),
-                     [](const Path* a, const Path* b) { return pathRank(a->kind) < pathRank(b->kind); });
-    const bool names = o.show.labels && map.decor.labels;
-    for (const Path* p : paths) {
-      const auto [x0, x1] = pathExtent(*p, u);
-      copies(x0, x1, [&] { drawPath(ctx, *p, st, u, names); });
-    }
-  }
+  if (o.show.paths) drawPaths(sc, o);
   if (o.show.stamps)
     for (const Stamp& s : map.stamps) {
       if (s.kind == "field" || s.kind == "plaza") continue;
@@ -214,43 +302,22 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
                [&] { drawOverlandStamp(ctx, s.kind, s.x, s.y, size, st, hashId(s.id)); });
       }
     }
-  if (o.show.markers) {
-    const bool names = o.show.labels && map.decor.cityNames;
-    for (const Marker& m : map.markers) {
-      if (m.kind == "city") {
-        const std::string tier = m.tier.value_or("town");
-        const TierMark& mark = tierMark(tier);
-        const CityTier* t = cityTier(tier);
-        double sz = mark.size * u;
-        if (m.r) sz *= *m.r / (t ? t->r : cityTier("town")->r);
-        const double fs = mark.font * u;
-        const bool named = names && !m.name.empty();
-        copies(m.x - 1.5 * sz, m.x + 1.5 * sz + (named ? textReach(m.name, fs) : 0), [&] {
-          if (!m.town || m.town->empty()) drawCity(ctx, m.x, m.y, sz, tier, st);
-          if (named)
-            text(ctx, m.name, m.x + 0.8 * sz, m.y - 0.15 * sz, cssFont(mark.bold ? "bold " : "", fs, F.city), L.label,
-                 L.halo, "left", 0.18 * fs);
-        });
-      } else {
-        const double s = 9 * u;
-        const bool named = names && !m.name.empty();
-        const double reach = std::max(1.5 * s, named ? textReach(m.name, 8 * u) / 2 : 0);
-        copies(m.x - reach, m.x + reach, [&] {
-          drawPoi(ctx, m.x, m.y, s, m.icon.value_or(""), st);
-          if (named)
-            text(ctx, m.name, m.x, m.y + 1.05 * s, cssFont("italic ", 8 * u, F.city), L.label, L.halo, "center",
-                 1.5 * u, "top");
-        });
-      }
-    }
-  }
+  if (o.show.markers) drawMarkers(sc, o);
   if (o.show.labels && map.decor.labels)
     for (const Label& l : map.labels) {
       const double reach = textReach(l.text, (l.size > 0 ? l.size : 18) * 1.3);
-      copies(l.x - reach, l.x + reach, [&] { drawLabel(ctx, l, F, L, st); });
+      const std::string key = pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
+      copies(l.x - reach, l.x + reach,
+             [&] { pictures_.draw(ctx, key, labelBounds(l), [&](art::Canvas2D& c) { drawLabel(c, l, sc.F, sc.L, st); }); });
     }
   ctx.restore();
-  if (o.decor) drawDecor(ctx, map, st);
+  if (o.decor) {
+    const Decor& d = map.decor;
+    const std::string key = pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
+                                                      static_cast<double>(d.scaleBar), static_cast<double>(d.frame),
+                                                      map.kmPerPx, static_cast<double>(map.W), static_cast<double>(map.H)});
+    pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
+  }
 }
 
 }  // namespace tolva::render

@@ -10,6 +10,7 @@
 
 #include "core/procgen/noise.h"
 #include "render/raster-art.h"
+#include "render/overland/overlay-pictures.h"
 #include "render/overland/terrain-symbols.h"
 
 namespace tolva::render {
@@ -49,6 +50,7 @@ class OverlandArt : public RasterArt {
 
  private:
   std::string symbolKey() const;
+  mutable OverlayPictures pictures_;  // the overlay's lettering and decor at the zoom last drawn
   int64_t noiseSeed_;  // the map seed the noise fields were made from
 };
 

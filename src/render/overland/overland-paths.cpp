@@ -62,23 +62,6 @@ void drawRoad(art::Canvas2D& ctx, const Path& p, std::string_view style) {
   }
 }
 
-// The name along the middle of the path, turned so it never stands upside down.
-void drawPathName(art::Canvas2D& ctx, const Path& p, std::string_view style, double u) {
-  const size_t n = p.points.size(), mid = n / 2;
-  const Point& from = p.points[mid > 0 ? mid - 1 : 0];
-  const Point& to = p.points[std::min(n - 1, mid + 1)];
-  double angle = std::atan2(to.y - from.y, to.x - from.x);
-  if (angle > PI / 2) angle -= PI;
-  if (angle < -PI / 2) angle += PI;
-  const Look& L = look(style);
-  ctx.save();
-  ctx.translate(p.points[mid].x, p.points[mid].y);
-  ctx.rotate(angle);
-  text(ctx, p.name, 0, -0.8 * p.width, cssFont("italic ", 7.5 * u, fontsFor(style).sea), L.label, L.halo, "center",
-       1.2 * u, "bottom");
-  ctx.restore();
-}
-
 void townLine(art::Canvas2D& ctx, const Path& p, std::string_view colour, double width) {
   ctx.setStrokeStyle(colour);
   ctx.setLineWidth(width);
@@ -148,6 +131,22 @@ void smoothPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
   for (size_t i = 1; i + 1 < pts.size(); ++i)
     ctx.quadraticCurveTo(pts[i].x, pts[i].y, (pts[i].x + pts[i + 1].x) / 2, (pts[i].y + pts[i + 1].y) / 2);
   if (pts.size() > 1) ctx.lineTo(pts.back().x, pts.back().y);
+}
+
+void drawPathName(art::Canvas2D& ctx, const Path& p, std::string_view style, double u) {
+  const size_t n = p.points.size(), mid = n / 2;
+  const Point& from = p.points[mid > 0 ? mid - 1 : 0];
+  const Point& to = p.points[std::min(n - 1, mid + 1)];
+  double angle = std::atan2(to.y - from.y, to.x - from.x);
+  if (angle > PI / 2) angle -= PI;
+  if (angle < -PI / 2) angle += PI;
+  const Look& L = look(style);
+  ctx.save();
+  ctx.translate(p.points[mid].x, p.points[mid].y);
+  ctx.rotate(angle);
+  text(ctx, p.name, 0, -0.8 * p.width, cssFont("italic ", 7.5 * u, fontsFor(style).sea), L.label, L.halo, "center",
+       1.2 * u, "bottom");
+  ctx.restore();
 }
 
 void drawPath(art::Canvas2D& ctx, const Path& p, std::string_view style, double u, bool names) {

@@ -15,6 +15,9 @@ void smoothPath(art::Canvas2D& ctx, const std::vector<Point>& pts);
 // One path; u is the map's icon unit, names whether a path's name is lettered along it.
 void drawPath(art::Canvas2D& ctx, const Path& p, std::string_view style, double u, bool names);
 
+// The path's name along its middle, turned so it never stands upside down.
+void drawPathName(art::Canvas2D& ctx, const Path& p, std::string_view style, double u);
+
 // A town street or wall: straight segments, a wall with towers and gate towers.
 void drawTownPath(art::Canvas2D& ctx, const Path& p, std::string_view style);
 
