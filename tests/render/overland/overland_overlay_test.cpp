@@ -238,6 +238,40 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
   EXPECT_FALSE(overlay(*m, ALL, false).at(20, 100));
 }
 
+TEST(OverlandOverlay, KeptLetteringFollowsPansAndEdits) {
+  art::testing::ensureGuiApp();
+  auto m = blankMap(W, H, T::LAND, "parchment");
+  m->labels.push_back({"lb", "Westmarch", 200, 120, 20, 0.3, "region"});
+  Marker c{"mk", "city", 120, 200, "Harrow"};
+  m->markers.push_back(c);
+  ManualClock clock;
+  OverlandArt art(*m, clock.clock());
+  auto draw = [&](double dx, double dy) {
+    art::Canvas2D out(W, H);
+    out.setTransform(0.75, 0, 0, 0.75, dx, dy);
+    art.drawOverlay(out, {});
+    return out.getImageData(0, 0, W, H);
+  };
+  // A pan by whole pixels moves the kept pictures by exactly as much.
+  const art::ImageData before = draw(0, 0), panned = draw(13, 7);
+  for (int y = 0; y + 7 < H; ++y)
+    for (int x = 0; x + 13 < W; ++x)
+      for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(before.data[(static_cast<size_t>(y) * W + x) * 4 + k],
+                  panned.data[(static_cast<size_t>(y + 7) * W + x + 13) * 4 + k])
+            << x << "," << y;
+  // An edited label or name shows at once, as a renderer that never drew before shows it.
+  m->labels[0].text = "Eastmarch";
+  m->markers[0].name = "Harrowgate";
+  const art::ImageData edited = draw(0, 0);
+  EXPECT_NE(edited.data, before.data);
+  OverlandArt fresh(*m, clock.clock());
+  art::Canvas2D out(W, H);
+  out.setTransform(0.75, 0, 0, 0.75, 0, 0);
+  fresh.drawOverlay(out, {});
+  EXPECT_EQ(out.getImageData(0, 0, W, H).data, edited.data);
+}
+
 TEST(OverlandOverlay, PathsAndFootprintsOfTheEdgeCases) {
   auto m = blankMap(W, H, T::LAND, "parchment");
   m->paths.push_back({"dot", "road", 10, {{100, 100}}});
