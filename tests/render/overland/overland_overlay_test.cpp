@@ -302,6 +302,12 @@ TEST(OverlandOverlay, PathsAndFootprintsOfTheEdgeCases) {
   EXPECT_EQ(overlay(*m, ALL, false), plain);
 }
 
+TEST(OverlandOverlay, StampSeedsFoldTheIdWithWrapAround) {
+  EXPECT_EQ(hashId(""), 7u);
+  EXPECT_EQ(hashId("a"), 1711317138u);
+  EXPECT_EQ(hashId("st_1"), 3925748860u);  // past 2^32 on the second character
+}
+
 TEST(OverlandLabels, RegionNamesShowInCapitalsExceptPainted) {
   const Label l{"lb", "Westmarch", 0, 0, 18, 0, "region"};
   EXPECT_EQ(shownLabelText(l, "parchment"), "WESTMARCH");
