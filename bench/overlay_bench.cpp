@@ -27,11 +27,14 @@ Map& world() {
 }
 
 // Argument 0 draws the whole overlay, as the art view does; 1 to 5 one part each, for where the
-// time goes: paths, stamps, markers (without names), labels, decor.
+// time goes: paths, stamps, markers (without names), labels, decor; 6 the whole overlay at a new
+// zoom, when the lettering and decor are drawn afresh.
+constexpr int64_t NEW_ZOOM = 6;
+
 OverlayOptions partOf(int64_t part) {
   OverlayOptions o;
-  o.decor = part == 0 || part == 5;
-  if (part > 0) o.show = {part == 1, part == 2, part == 3, part == 4};
+  o.decor = part == 0 || part == 5 || part == NEW_ZOOM;
+  if (part > 0 && part < NEW_ZOOM) o.show = {part == 1, part == 2, part == 3, part == 4};
   return o;
 }
 
@@ -47,6 +50,7 @@ void BM_OverlayAtFitZoom(benchmark::State& state) {
   fit();
   art.drawOverlay(frame, o);  // the first frame at this zoom letters the names, later ones copy them
   for (auto _ : state) {
+    if (state.range(0) == NEW_ZOOM) art.invalidateAll();  // drops the kept pictures, as a zoom step does
     fit();
     art.drawOverlay(frame, o);
     benchmark::DoNotOptimize(frame.image().constBits());  // waits for the drawing to finish
@@ -56,7 +60,7 @@ void BM_OverlayAtFitZoom(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(map.labels.size());
 }
 
-BENCHMARK(BM_OverlayAtFitZoom)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlayAtFitZoom)->DenseRange(0, NEW_ZOOM)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tolva::render
