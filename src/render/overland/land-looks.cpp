@@ -7,6 +7,7 @@
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
 #include "core/procgen/noise.h"
+#include "render/icons/look.h"
 
 namespace tolva::render {
 
@@ -203,7 +204,7 @@ void polygon(art::Canvas2D& ctx, const Frame& f, std::initializer_list<std::arra
 }
 
 void fillAndOutline(art::Canvas2D& ctx, std::string_view fill) {
-  ctx.setFillStyle(fill);
+  setFill(ctx, fill);
   ctx.fill();
   ctx.stroke();
 }
@@ -213,7 +214,7 @@ void fillAndOutline(art::Canvas2D& ctx, std::string_view fill) {
 void drawBiomeIcon(art::Canvas2D& ctx, std::string_view kind, double x, double y, double s, std::string_view style) {
   const IconInk ink = iconInk(style);
   const Frame f{x, y, s};
-  ctx.setStrokeStyle(ink.stroke);
+  setStroke(ctx, ink.stroke);
   ctx.setLineWidth(std::max(0.5, 0.08 * s));
   ctx.setLineCap("round");
   if (kind == "dune") {
@@ -249,7 +250,7 @@ void drawBiomeIcon(art::Canvas2D& ctx, std::string_view kind, double x, double y
     lineTo(ctx, f, -0.2, 0.2);
     moveTo(ctx, f, 0.1, 0.2);
     lineTo(ctx, f, 0.7, 0.2);
-    ctx.setStrokeStyle(ink.water);
+    setStroke(ctx, ink.water);
     ctx.stroke();
   } else if (kind == "acacia") {
     ctx.beginPath();

@@ -8,6 +8,8 @@
 #include "core/procgen/noise.h"
 #include "core/game/palette.h"
 #include "core/raster/raster.h"
+#include "render/icons/overland-icons.h"
+#include "render/overland/land-looks.h"
 
 namespace tolva::render {
 
@@ -38,6 +40,19 @@ void scatter(const Map& map, double spacing, double seed, Visit&& visit) {
   }
 }
 
+// A mountain symbol's size in icon units.
+double mountainSize(std::string_view style) { return style == "painted" ? 15 : 16; }
+
+// The share of lattice points where a land type's symbol stands.
+double landSymbolDensity(std::string_view icon) {
+  if (icon == "dune") return 0.45;
+  if (icon == "mesa") return 0.25;
+  if (icon == "marsh") return 0.5;
+  if (icon == "acacia") return 0.18;
+  if (icon == "cinder") return 0.2;
+  return 0.35;  // tuft
+}
+
 }  // namespace
 
 std::vector<Symbol> placeSymbols(const Map& map, std::string_view style) {
@@ -49,7 +64,7 @@ std::vector<Symbol> placeSymbols(const Map& map, std::string_view style) {
   const bool painted = style == "painted";
 
   // A mountain only where its whole footprint (left, right and top probes) is mountain.
-  const double mz = (painted ? 15 : 16) * u;
+  const double mz = mountainSize(style) * u;
   scatter(map, (painted ? 11 : 13) * u, seed, [&](double x, double y, int i, int j) {
     if (r.at(x, y) == T::MOUNTAIN && r.at(x - 0.4 * mz, y) == T::MOUNTAIN && r.at(x + 0.4 * mz, y) == T::MOUNTAIN &&
         r.at(x, y - 0.5 * mz) == T::MOUNTAIN)
@@ -73,8 +88,44 @@ std::vector<Symbol> placeSymbols(const Map& map, std::string_view style) {
     });
   }
 
+  if (map.biome && style != "scifi") {
+    scatter(map, 13 * u, seed, [&](double x, double y, int i, int j) {
+      const uint8_t b = r.bAt(x, y);
+      const std::string_view icon = biomeIcon(b);
+      if (icon.empty()) return;
+      const uint8_t c = r.at(x, y);
+      if (c == T::OCEAN || c == T::WATER || c == T::ROAD || c == T::CITY) return;
+      if (c != T::LAND && (icon == "dune" || icon == "mesa" || icon == "acacia" || icon == "tuft")) return;
+      if (hash2(i, j, 17) < landSymbolDensity(icon))
+        out.push_back({SymbolKind::landType, x, y, 4.2 * u * (0.8 + 0.5 * hash2(i, j, 19)), i * 31.0 + j, b});
+    });
+  }
+
   std::stable_sort(out.begin(), out.end(), [](const Symbol& a, const Symbol& b) { return a.y < b.y; });
   return out;
+}
+
+namespace {
+
+void drawSymbol(art::Canvas2D& ctx, const Symbol& s, double x, std::string_view style) {
+  switch (s.kind) {
+    case SymbolKind::mountain: drawMountain(ctx, x, s.y, s.size, style, s.seed); break;
+    case SymbolKind::tree: drawTree(ctx, x, s.y, s.size, style, s.seed, treeVariant(s.landType)); break;
+    case SymbolKind::tuft: drawTuft(ctx, x, s.y, s.size, style); break;
+    case SymbolKind::landType: drawBiomeIcon(ctx, biomeIcon(s.landType), x, s.y, s.size, style); break;
+  }
+}
+
+}  // namespace
+
+void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& symbols, std::string_view style) {
+  // As far as the widest symbol, a mountain, reaches out from its foot.
+  const double strip = wraps(map) ? std::ceil(1.5 * mountainSize(style) * iconUnit(map)) : 0;
+  for (const Symbol& s : symbols) {
+    drawSymbol(ctx, s, s.x, style);
+    if (s.x < strip) drawSymbol(ctx, s, s.x + map.W, style);
+    if (s.x > map.W - strip) drawSymbol(ctx, s, s.x - map.W, style);
+  }
 }
 
 }  // namespace tolva::render
