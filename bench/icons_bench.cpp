@@ -64,6 +64,7 @@ BENCHMARK(BM_OneSymbol)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark:
 BENCHMARK(BM_IconLayerRebuild)
     ->ArgsProduct({{2048, 4096}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // the layer is drawn in bands on every core
     ->UseRealTime();
 
 }  // namespace

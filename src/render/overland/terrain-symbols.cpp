@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
+#include "art/parallel-rows.h"
 #include "core/document/catalog.h"
 #include "core/raster/icon-unit.h"
 #include "core/procgen/noise.h"
@@ -108,6 +110,10 @@ std::vector<Symbol> placeSymbols(const Map& map, std::string_view style) {
 namespace {
 
 void drawSymbol(art::Canvas2D& ctx, const Symbol& s, double x, std::string_view style) {
+  // Every symbol starts from the same line ends and corners, whatever the one before it left, so
+  // that a symbol looks the same however the layer is split between threads.
+  ctx.setLineCap("butt");
+  ctx.setLineJoin("miter");
   switch (s.kind) {
     case SymbolKind::mountain: drawMountain(ctx, x, s.y, s.size, style, s.seed); break;
     case SymbolKind::tree: drawTree(ctx, x, s.y, s.size, style, s.seed, treeVariant(s.landType)); break;
@@ -116,16 +122,44 @@ void drawSymbol(art::Canvas2D& ctx, const Symbol& s, double x, std::string_view 
   }
 }
 
-}  // namespace
+// How far a symbol can paint above and below its foot: the tallest, a palm's fronds or a tall
+// mountain, stay within twice their size above, shadows within half their size below; two more
+// pixels cover line widths and smoothing.
+double reachAbove(const Symbol& s) { return 2 * s.size + 2; }
+double reachBelow(const Symbol& s) { return 0.5 * s.size + 2; }
 
-void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& symbols, std::string_view style) {
+// Draws onto `band`, which holds rows [y0, y1) of the layer, the symbols reaching into it.
+void drawBand(art::Canvas2D& band, const Map& map, const std::vector<Symbol>& symbols, std::string_view style,
+              int y0, int y1) {
   // As far as the widest symbol, a mountain, reaches out from its foot.
   const double strip = wraps(map) ? std::ceil(1.5 * mountainSize(style) * iconUnit(map)) : 0;
+  band.translate(0, -y0);
   for (const Symbol& s : symbols) {
-    drawSymbol(ctx, s, s.x, style);
-    if (s.x < strip) drawSymbol(ctx, s, s.x + map.W, style);
-    if (s.x > map.W - strip) drawSymbol(ctx, s, s.x - map.W, style);
+    if (s.y + reachBelow(s) < y0 || s.y - reachAbove(s) >= y1) continue;
+    drawSymbol(band, s, s.x, style);
+    if (s.x < strip) drawSymbol(band, s, s.x + map.W, style);
+    if (s.x > map.W - strip) drawSymbol(band, s, s.x - map.W, style);
   }
+}
+
+}  // namespace
+
+void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& symbols, std::string_view style,
+                 int threads) {
+  if (threads <= 0) threads = symbols.size() < 256 ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int n = std::clamp(threads, 1, std::max(1, map.H));
+  if (n == 1) return drawBand(ctx, map, symbols, style, 0, map.H);
+  // Bands of rows drawn side by side on surfaces of their own, then laid onto the layer.
+  std::vector<art::Canvas2D> bands(static_cast<size_t>(n));
+  std::vector<int> top(bands.size());
+  art::forRowBands(map.H, n, art::PARALLEL_MIN_PIXELS, [&](int y0, int y1) {
+    const auto k = static_cast<size_t>((static_cast<long long>(y0) * n + map.H - 1) / map.H);  // y0 = floor(H k / n)
+    bands[k] = art::Canvas2D(map.W, y1 - y0);
+    top[k] = y0;
+    drawBand(bands[k], map, symbols, style, y0, y1);
+    bands[k].image();  // finish the drawing on this thread
+  });
+  for (size_t k = 0; k < bands.size(); ++k) ctx.drawImage(bands[k], 0, top[k]);
 }
 
 }  // namespace tolva::render

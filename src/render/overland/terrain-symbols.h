@@ -25,8 +25,11 @@ struct Symbol {
 // The symbols of `map` in the given style, sorted by ascending y (stably).
 std::vector<Symbol> placeSymbols(const Map& map, std::string_view style);
 
-// Draws `symbols` in their order. On a wrapping map those within reach of the left or right edge
-// are drawn a second time one map width across, so that they continue over the seam.
-void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& symbols, std::string_view style);
+// Draws `symbols` in their order onto the W x H layer `ctx`. On a wrapping map those within reach
+// of the left or right edge are drawn a second time one map width across, so that they continue
+// over the seam. The rows are split into `threads` bands drawn side by side (0: one per core for
+// a map with many symbols); the pixels are the same for any split.
+void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& symbols, std::string_view style,
+                 int threads = 0);
 
 }  // namespace tolva::render

@@ -71,6 +71,23 @@ TEST(SymbolLayer, TheSameSeedDrawsTheSamePixels) {
   EXPECT_NE(pixels(11), pixels(12));
 }
 
+TEST(SymbolLayer, SplittingTheRowsBetweenThreadsChangesNoPixel) {
+  for (const char* style : {"parchment", "painted", "atlas"}) {
+    SCOPED_TRACE(style);
+    auto m = fixture(style);
+    m->biome = Raster(m->terrain.size(), B::TUNDRA);  // conifers and tufts, whose line ends differ
+    const std::vector<Symbol> symbols = placeSymbols(*m, style);
+    const auto drawn = [&](int threads) {
+      art::Canvas2D layer(m->W, m->H);
+      drawSymbols(layer, *m, symbols, style, threads);
+      return layer.getImageData(0, 0, m->W, m->H).data;
+    };
+    const auto whole = drawn(1);
+    EXPECT_EQ(drawn(2), whole);
+    EXPECT_EQ(drawn(7), whole);
+  }
+}
+
 TEST(SymbolLayer, DrawnByTheUpdateAfterThePause) {
   ManualClock clock;
   auto m = fixture("painted");
