@@ -217,18 +217,15 @@ void drawBiomeIcon(art::Canvas2D& ctx, std::string_view kind, double x, double y
   setStroke(ctx, ink.stroke);
   ctx.setLineWidth(std::max(0.5, 0.08 * s));
   ctx.setLineCap("round");
-  if (kind == "dune") {
-    for (int k = 0; k < 2; ++k) {  // two strokes: the ink is translucent
-      ctx.beginPath();
-      if (k == 0) {
-        moveTo(ctx, f, -1, 0);
-        curveTo(ctx, f, -0.2, -0.6, 0.6, -0.1);
-      } else {
-        moveTo(ctx, f, -0.3, 0.35);
-        curveTo(ctx, f, 0.3, -0.1, 1, 0.3);
-      }
-      ctx.stroke();
-    }
+  if (kind == "dune") {  // two strokes, as the ink is translucent
+    ctx.beginPath();
+    moveTo(ctx, f, -1, 0);
+    curveTo(ctx, f, -0.2, -0.6, 0.6, -0.1);
+    ctx.stroke();
+    ctx.beginPath();
+    moveTo(ctx, f, -0.3, 0.35);
+    curveTo(ctx, f, 0.3, -0.1, 1, 0.3);
+    ctx.stroke();
   } else if (kind == "mesa") {
     polygon(ctx, f, {{-1, 0}, {-0.55, -0.6}, {0.55, -0.6}, {1, 0}});
     fillAndOutline(ctx, ink.mesa);
