@@ -26,7 +26,7 @@ void triangle(art::Canvas2D& ctx, Point a, Point b, Point c) {
 
 void fillTriangle(art::Canvas2D& ctx, Point a, Point b, Point c, std::string_view colour) {
   triangle(ctx, a, b, c);
-  ctx.setFillStyle(colour);
+  setFill(ctx, colour);
   ctx.fill();
 }
 
@@ -40,7 +40,7 @@ void line(art::Canvas2D& ctx, Point a, Point b) {
 void palm(art::Canvas2D& ctx, double x, double y, double s, std::string_view style) {
   const Look& L = look(style);
   const bool painted = style == "painted";
-  ctx.setStrokeStyle(painted ? "#4a3524" : L.ink);
+  setStroke(ctx, painted ? "#4a3524" : L.ink);
   ctx.setLineWidth(std::max(0.6, 0.09 * s));
   ctx.setLineCap("round");
   const Point top{x + 0.25 * s, y - s};
@@ -48,7 +48,7 @@ void palm(art::Canvas2D& ctx, double x, double y, double s, std::string_view sty
   ctx.moveTo(x, y);
   ctx.quadraticCurveTo(x + 0.05 * s, y - 0.6 * s, top.x, top.y);
   ctx.stroke();
-  ctx.setStrokeStyle(painted ? "#2f6a2a" : style == "atlas" ? L.treeDark : L.ink);
+  setStroke(ctx, painted ? "#2f6a2a" : style == "atlas" ? L.treeDark : L.ink);
   ctx.beginPath();
   for (int k = 0; k < 5; ++k) {
     const double a = -PI / 2 + 0.7 * (k - 2);
@@ -62,8 +62,8 @@ void palm(art::Canvas2D& ctx, double x, double y, double s, std::string_view sty
 void conifer(art::Canvas2D& ctx, double x, double y, double s, std::string_view style, IconRandom& r) {
   const Look& L = look(style);
   const double hh = s * (1.1 + 0.4 * r()), w = 0.32 * s, base = y - 0.15 * hh;
-  ctx.setFillStyle(L.tree);
-  ctx.setStrokeStyle(style == "atlas" ? L.treeDark : L.ink);
+  setFill(ctx, L.tree);
+  setStroke(ctx, style == "atlas" ? L.treeDark : L.ink);
   ctx.setLineWidth(std::max(0.6, 0.08 * s));
   triangle(ctx, {x, y - hh}, {x + w, base}, {x - w, base});
   ctx.fill();
@@ -79,7 +79,7 @@ void paintedConifer(art::Canvas2D& ctx, double x, double y, double s, IconRandom
   const double hh = s * (1.1 + 0.5 * r()), w = 0.55 * s;
   ctx.beginPath();
   ctx.ellipse(x + 0.3 * w, y, 0.7 * w, 0.25 * w, 0, 0, 2 * PI);
-  ctx.setFillStyle("rgba(0,0,0,0.25)");
+  setFill(ctx, "rgba(0,0,0,0.25)");
   ctx.fill();
   for (int k = 0; k < 3; ++k) {
     const double ty = y - hh + k * hh / 3.2, by = ty + 0.55 * hh, ww = w * (0.55 + 0.25 * k);
@@ -92,8 +92,8 @@ void atlasTree(art::Canvas2D& ctx, double x, double y, double s) {
   const Look& L = look("atlas");
   ctx.beginPath();
   ctx.arc(x, y - 0.45 * s, 0.42 * s, 0, 2 * PI);
-  ctx.setFillStyle(L.tree);
-  ctx.setStrokeStyle(L.treeDark);
+  setFill(ctx, L.tree);
+  setStroke(ctx, L.treeDark);
   ctx.setLineWidth(std::max(0.6, 0.08 * s));
   ctx.fill();
   ctx.stroke();
@@ -104,8 +104,8 @@ void deciduous(art::Canvas2D& ctx, double x, double y, double s, std::string_vie
   const Look& L = look(style);
   const double cr = s * (0.38 + 0.12 * r());
   ctx.setLineWidth(std::max(0.6, 0.09 * s));
-  ctx.setStrokeStyle(L.ink);
-  ctx.setFillStyle(L.tree);
+  setStroke(ctx, L.ink);
+  setFill(ctx, L.tree);
   ctx.beginPath();
   line(ctx, {x, y}, {x, y - 0.35 * s});
   ctx.stroke();
@@ -123,9 +123,10 @@ void deciduous(art::Canvas2D& ctx, double x, double y, double s, std::string_vie
   }
   ctx.closePath();
   ctx.fill();
-  ctx.stroke();
-  ctx.beginPath();
-  ctx.arc(x + 0.25 * cr, cy + 0.1 * cr, 0.5 * cr, -0.6, 1.4);
+  // The shading arc lies inside the crown and shares its opaque ink: one stroke draws both.
+  const double ax = x + 0.25 * cr, ay = cy + 0.1 * cr, ar = 0.5 * cr;
+  ctx.moveTo(ax + ar * std::cos(-0.6), ay + ar * std::sin(-0.6));
+  ctx.arc(ax, ay, ar, -0.6, 1.4);
   ctx.stroke();
 }
 
@@ -150,8 +151,8 @@ struct Peak {
 };
 
 void wireframeMountain(art::Canvas2D& ctx, const Peak& m, double s) {
-  ctx.setFillStyle("rgba(6,30,40,0.75)");
-  ctx.setStrokeStyle("rgba(79,243,255,0.85)");
+  setFill(ctx, "rgba(6,30,40,0.75)");
+  setStroke(ctx, "rgba(79,243,255,0.85)");
   ctx.setLineWidth(std::max(0.5, 0.04 * s));
   triangle(ctx, {m.x - m.w, m.y}, m.p, {m.x + m.w, m.y});
   ctx.fill();
@@ -170,7 +171,7 @@ void paintedMountain(art::Canvas2D& ctx, const Peak& m, double s) {
   fillTriangle(ctx, p, {m.x + 1.5 * m.w, m.y}, {m.x + 0.2 * m.w, m.y}, "rgba(0,0,0,0.28)");
   fillTriangle(ctx, {m.x - m.w, m.y}, p, foot, "#a39a90");
   fillTriangle(ctx, p, {m.x + m.w, m.y}, foot, "#5a524b");
-  ctx.setStrokeStyle("rgba(30,25,20,0.6)");
+  setStroke(ctx, "rgba(30,25,20,0.6)");
   ctx.setLineWidth(std::max(0.5, 0.04 * s));
   for (int k = 0; k < 3; ++k) {  // separate strokes: the colour is translucent
     ctx.beginPath();
@@ -185,14 +186,14 @@ void paintedMountain(art::Canvas2D& ctx, const Peak& m, double s) {
     ctx.lineTo(p.x + 0.12 * m.w, p.y + 0.3 * m.hh);
     ctx.lineTo(p.x + 0.26 * m.w, p.y + 0.26 * m.hh);
     ctx.closePath();
-    ctx.setFillStyle(look("painted").snow);
+    setFill(ctx, look("painted").snow);
     ctx.fill();
   }
   ctx.beginPath();
   ctx.moveTo(m.x - m.w, m.y);
   ctx.lineTo(p.x, p.y);
   ctx.lineTo(m.x + m.w, m.y);
-  ctx.setStrokeStyle("#1e1a16");
+  setStroke(ctx, "#1e1a16");
   ctx.setLineWidth(std::max(0.6, 0.05 * s));
   ctx.stroke();
 }
@@ -200,8 +201,8 @@ void paintedMountain(art::Canvas2D& ctx, const Peak& m, double s) {
 void atlasMountain(art::Canvas2D& ctx, const Peak& m, double s) {
   const Look& L = look("atlas");
   triangle(ctx, {m.x - m.w, m.y}, m.p, {m.x + m.w, m.y});
-  ctx.setFillStyle(L.fill);
-  ctx.setStrokeStyle(L.shade);
+  setFill(ctx, L.fill);
+  setStroke(ctx, L.shade);
   ctx.setLineWidth(std::max(0.6, 0.06 * s));
   ctx.fill();
   ctx.stroke();
@@ -213,7 +214,7 @@ void inkedMountain(art::Canvas2D& ctx, const Peak& m, double s, std::string_view
   const Look& L = look(style);
   const Point p = m.p;
   fillTriangle(ctx, {m.x - m.w, m.y}, p, {m.x + m.w, m.y}, L.paper);
-  ctx.setStrokeStyle(L.ink);
+  setStroke(ctx, L.ink);
   ctx.setLineWidth(std::max(0.5, 0.03 * s));
   const int n = std::max(3, static_cast<int>(std::floor(s / 2.6 + 0.5)));
   ctx.beginPath();
@@ -247,7 +248,7 @@ void drawMountain(art::Canvas2D& ctx, double x, double y, double s, std::string_
 }
 
 void drawTuft(art::Canvas2D& ctx, double x, double y, double s, std::string_view style) {
-  ctx.setStrokeStyle(style == "painted" ? "rgba(70,60,30,0.55)" : style == "atlas" ? "rgba(90,130,70,0.5)"
+  setStroke(ctx, style == "painted" ? "rgba(70,60,30,0.55)" : style == "atlas" ? "rgba(90,130,70,0.5)"
                                                                                      : look(style).shade);
   ctx.setLineWidth(std::max(0.4, 0.12 * s));
   // The three blades never touch, so one stroke paints them as three would, translucent or not.

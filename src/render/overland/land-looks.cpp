@@ -7,6 +7,7 @@
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
 #include "core/procgen/noise.h"
+#include "render/icons/look.h"
 
 namespace tolva::render {
 
@@ -203,7 +204,7 @@ void polygon(art::Canvas2D& ctx, const Frame& f, std::initializer_list<std::arra
 }
 
 void fillAndOutline(art::Canvas2D& ctx, std::string_view fill) {
-  ctx.setFillStyle(fill);
+  setFill(ctx, fill);
   ctx.fill();
   ctx.stroke();
 }
@@ -213,21 +214,18 @@ void fillAndOutline(art::Canvas2D& ctx, std::string_view fill) {
 void drawBiomeIcon(art::Canvas2D& ctx, std::string_view kind, double x, double y, double s, std::string_view style) {
   const IconInk ink = iconInk(style);
   const Frame f{x, y, s};
-  ctx.setStrokeStyle(ink.stroke);
+  setStroke(ctx, ink.stroke);
   ctx.setLineWidth(std::max(0.5, 0.08 * s));
   ctx.setLineCap("round");
-  if (kind == "dune") {
-    for (int k = 0; k < 2; ++k) {  // two strokes: the ink is translucent
-      ctx.beginPath();
-      if (k == 0) {
-        moveTo(ctx, f, -1, 0);
-        curveTo(ctx, f, -0.2, -0.6, 0.6, -0.1);
-      } else {
-        moveTo(ctx, f, -0.3, 0.35);
-        curveTo(ctx, f, 0.3, -0.1, 1, 0.3);
-      }
-      ctx.stroke();
-    }
+  if (kind == "dune") {  // two strokes, as the ink is translucent
+    ctx.beginPath();
+    moveTo(ctx, f, -1, 0);
+    curveTo(ctx, f, -0.2, -0.6, 0.6, -0.1);
+    ctx.stroke();
+    ctx.beginPath();
+    moveTo(ctx, f, -0.3, 0.35);
+    curveTo(ctx, f, 0.3, -0.1, 1, 0.3);
+    ctx.stroke();
   } else if (kind == "mesa") {
     polygon(ctx, f, {{-1, 0}, {-0.55, -0.6}, {0.55, -0.6}, {1, 0}});
     fillAndOutline(ctx, ink.mesa);
@@ -249,7 +247,7 @@ void drawBiomeIcon(art::Canvas2D& ctx, std::string_view kind, double x, double y
     lineTo(ctx, f, -0.2, 0.2);
     moveTo(ctx, f, 0.1, 0.2);
     lineTo(ctx, f, 0.7, 0.2);
-    ctx.setStrokeStyle(ink.water);
+    setStroke(ctx, ink.water);
     ctx.stroke();
   } else if (kind == "acacia") {
     ctx.beginPath();

@@ -85,11 +85,14 @@ void OverlandArt::shade(const PixelBox& box) {
 void OverlandArt::rebuildIcons() {
   iconsDirty = false;
   iconStyle = symbolKey();
-  if (icons.width() > 0) icons.clearRect(0, 0, icons.width(), icons.height());
   symbols.clear();
   if (map.decor.icons) symbols = placeSymbols(map, shownStyle(map.style));
-  // The symbols are drawn here, in this order, once the overland icon set exists; on a wrapping
-  // map those cut by the left or right edge continue on the other side.
+  // Sized on first use, so that a map without symbols never holds a layer.
+  if (!symbols.empty() && (icons.width() != map.W || icons.height() != map.H))
+    icons.resize(map.W, map.H);
+  else
+    icons.reset();  // cleared, with the drawing state the last redraw left behind
+  drawSymbols(icons, map, symbols, shownStyle(map.style));
   ++version;
 }
 
