@@ -1,4 +1,5 @@
 // `render`: the art PNG of a map, exactly as the Export menu's "Art PNG of this map…" makes it.
+#include <algorithm>
 #include <iostream>
 
 #include "cli/command.h"
@@ -13,12 +14,40 @@ namespace tolva::cli {
 
 namespace {
 
+// "--layers paths,markers,stamps,labels": the overlay layers to draw; all of them without it.
+render::LayerSwitches layersOf(const Args& args) {
+  render::LayerSwitches show{true, true, true, true, true};
+  const auto value = args.get("--layers");
+  if (!value) return show;
+  show.paths = show.markers = show.stamps = show.labels = false;
+  const std::string bad = "--layers takes a comma-separated list of paths, markers, stamps, labels";
+  if (value->empty()) throw Error(bad + ", not an empty one");
+  size_t from = 0;
+  while (from <= value->size()) {
+    const size_t comma = std::min(value->find(',', from), value->size());
+    const std::string name = value->substr(from, comma - from);
+    if (name == "paths")
+      show.paths = true;
+    else if (name == "markers")
+      show.markers = true;
+    else if (name == "stamps")
+      show.stamps = true;
+    else if (name == "labels")
+      show.labels = true;
+    else
+      throw Error(bad + "; '" + name + "' is none of them");
+    from = comma + 1;
+  }
+  return show;
+}
+
 int runRender(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
   const std::string out = args.output();
   const auto style = args.choice("--style", {"parchment", "painted", "atlas"});
   const auto scaleChoice = args.choice("--scale", {"0.5", "1", "2"});
   if (args.has("--grid") && args.has("--no-grid")) throw UsageError("--grid and --no-grid exclude each other");
+  const ui::ArtContent content{layersOf(args), !args.has("--no-decor")};
 
   Project project = loadProject(args.positional.front());
   const auto id = args.get("--map");
@@ -34,7 +63,7 @@ int runRender(const Args& args) {
   if (!renderer) throw Error(map->name + " is a battle map, which has no art picture yet");
   ui::registerEmbeddedFonts();
   const bool grid = !args.has("--no-grid");
-  const std::string png = ui::artPng(*map, *renderer, scale, grid);
+  const std::string png = ui::artPng(*map, *renderer, scale, grid, content);
   writeOutput(out, png);
   std::cout << "Rendered " << map->name << " (" << map->style << ") at " << width << "x"
             << ui::scaledSize(map->H, scale) << " to " << out << "\n";
@@ -47,14 +76,18 @@ Command renderCommand() {
   return {"render",
           "write the art PNG of a map",
           "tolva-map-builder render PROJECT -o OUT.png [--map ID] [--style parchment|painted|atlas] "
-          "[--scale 0.5|1|2] [--grid | --no-grid]",
+          "[--scale 0.5|1|2] [--grid | --no-grid] [--no-decor] [--layers LIST]",
           "Draws a map in its art style, exactly as the Export menu's art PNG, and writes it as a PNG.\n\n"
           "  -o OUT.png          the PNG to write\n"
           "  --map ID            the map to draw (default: the root map)\n"
           "  --style STYLE       draw in this style instead of the map's own; the file is not changed\n"
           "  --scale S           0.5, 1 or 2 (default 1); refused when the picture would pass 8192 px\n"
-          "  --grid, --no-grid   include the map's grid (the default when it has one) or leave it out\n",
-          {{"-o", true}, {"--map", true}, {"--style", true}, {"--scale", true}, {"--grid", false}, {"--no-grid", false}},
+          "  --grid, --no-grid   include the map's grid (the default when it has one) or leave it out\n"
+          "  --no-decor          leave out the compass, scale bar, frame and vignette\n"
+          "  --layers LIST       the layers to draw, a comma-separated list of paths, markers, stamps\n"
+          "                      and labels (default: all of them)\n",
+          {{"-o", true}, {"--map", true}, {"--style", true}, {"--scale", true}, {"--grid", false}, {"--no-grid", false},
+           {"--no-decor", false}, {"--layers", true}},
           runRender};
 }
 

@@ -192,6 +192,41 @@ TEST_F(Headless, RenderWritesTheArtPictureAtEachScale) {
   EXPECT_NE(tolva::readFile(path("w.json")).find("\"style\":\"parchment\""), std::string::npos);
 }
 
+TEST_F(Headless, RenderCanLeaveOutTheDecorAndLayers) {
+  ASSERT_EQ(run("generate --seed 5 --width 512 --cities 8 -o " + path("w.json")).status, 0);
+  auto picture = [&](const std::string& args) {
+    const Outcome r = run("render " + path("w.json") + " -o " + path("art.png") + args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    return tolva::decodePicture(tolva::readFile(path("art.png")), "art.png").rgba;
+  };
+  const auto all = picture("");
+  EXPECT_EQ(picture(" --layers labels,stamps,markers,paths"), all);
+  // The frame line at the left edge goes with the decor; the pixel below is plain parchment.
+  const size_t edge = (128 * 512 + 2) * 4;
+  const auto plain = picture(" --no-decor");
+  EXPECT_LT(all[edge], 100);
+  EXPECT_GT(plain[edge], 150);
+  // Each layer left out takes its pixels with it, and only the overlay changes.
+  const auto bare = picture(" --no-decor --layers paths");
+  for (const char* layers : {"markers", "labels"}) {
+    const auto one = picture(std::string(" --no-decor --layers paths,") + layers);
+    EXPECT_NE(one, bare) << layers;
+    EXPECT_NE(one, plain) << layers;
+  }
+}
+
+TEST_F(Headless, RenderRefusesUnknownLayersInOneLine) {
+  ASSERT_EQ(run("new --width 256 -o " + path("w.json")).status, 0);
+  for (const char* layers : {"roads", "paths,,labels", "\"\"", "paths,Labels"}) {
+    const Outcome r = run("render " + path("w.json") + " -o " + path("out.png") + " --layers " + layers);
+    EXPECT_EQ(r.status, 1) << layers;
+    EXPECT_EQ(r.err.rfind("error: --layers takes a comma-separated list of paths, markers, stamps, labels", 0), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(path("out.png"))) << layers;
+  }
+}
+
 TEST_F(Headless, RenderRefusesPicturesWiderThan8192) {
   // 2x would be 8200 px wide.
   ASSERT_EQ(run("new --mode landmass --width 4100 --height 256 -o " + path("big.json")).status, 0);

@@ -1,6 +1,7 @@
 // Small overland maps for renderer tests, and a clock the test moves by hand.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -50,6 +51,11 @@ inline std::shared_ptr<Map> variedMap(int W, int H, std::string style = "parchme
 
 inline const uint8_t* pixelAt(const render::RasterArt& r, int x, int y) {
   return r.img.data.data() + (static_cast<size_t>(y) * r.map.W + x) * 4;
+}
+
+inline std::array<int, 3> rgbAt(const render::RasterArt& r, int x, int y) {
+  const uint8_t* p = pixelAt(r, x, y);
+  return {p[0], p[1], p[2]};
 }
 
 }  // namespace tolva::test

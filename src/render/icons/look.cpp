@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "art/css/css-color.h"
 
 namespace tolva::render {
 
@@ -27,6 +32,29 @@ double IconRandom::operator()() {
   const uint32_t s = state_;
   state_ = ((s ^ (s >> 15)) * 2246822507u) ^ ((s ^ (s >> 13)) * 3266489909u);
   return state_ / 4294967296.0;
+}
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+std::optional<art::Color> parsedColour(std::string_view css) {
+  thread_local std::unordered_map<std::string, std::optional<art::Color>, TextHash, std::equal_to<>> parsed;
+  if (const auto it = parsed.find(css); it != parsed.end()) return it->second;
+  return parsed.emplace(std::string(css), art::parseCssColor(css)).first->second;
+}
+
+}  // namespace
+
+void setFill(art::Canvas2D& ctx, std::string_view css) {
+  if (const auto c = parsedColour(css)) ctx.setFillStyle(*c);
+}
+
+void setStroke(art::Canvas2D& ctx, std::string_view css) {
+  if (const auto c = parsedColour(css)) ctx.setStrokeStyle(*c);
 }
 
 void star(art::Canvas2D& ctx, double x, double y, double R, double r, int n) {

@@ -58,6 +58,12 @@ class IconRandom {
 
 inline IconRandom rnd(double seed) { return IconRandom(seed); }
 
+// setFillStyle and setStrokeStyle for a CSS colour text, each distinct text parsed once per thread:
+// a symbol redraw sets the same few colours thousands of times. An invalid text leaves the style
+// unchanged, as on the canvas.
+void setFill(art::Canvas2D& ctx, std::string_view css);
+void setStroke(art::Canvas2D& ctx, std::string_view css);
+
 // Adds a closed star of 2n points, the first straight up, alternating radii R and r; neither
 // fills nor strokes.
 void star(art::Canvas2D& ctx, double x, double y, double R, double r, int n);

@@ -1,7 +1,18 @@
 #include "render/overland/overland-art.h"
 
+#include <QString>
+#include <algorithm>
+#include <array>
+
+#include "core/document/catalog.h"
 #include "core/game/palette.h"
+#include "core/raster/icon-unit.h"
+#include "render/icons/overland-markers.h"
 #include "render/overland/chamfer.h"
+#include "render/overland/overland-decor.h"
+#include "render/overland/overland-footprints.h"
+#include "render/overland/overland-labels.h"
+#include "render/overland/overland-paths.h"
 #include "render/overland/overland-shade.h"
 
 namespace tolva::render {
@@ -32,6 +43,7 @@ void OverlandArt::invalidate(const MaybeRect& rect) {
 void OverlandArt::invalidateAll() {
   RasterArt::invalidateAll();
   iconsDirty = true;
+  pictures_.clear();
 }
 
 std::string OverlandArt::symbolKey() const { return map.style + (map.decor.icons ? "true" : "false"); }
@@ -73,19 +85,242 @@ void OverlandArt::shade(const PixelBox& box) {
 void OverlandArt::rebuildIcons() {
   iconsDirty = false;
   iconStyle = symbolKey();
-  if (icons.width() > 0) icons.clearRect(0, 0, icons.width(), icons.height());
   symbols.clear();
   if (map.decor.icons) symbols = placeSymbols(map, shownStyle(map.style));
-  // The symbols are drawn here, in this order, once the overland icon set exists; on a wrapping
-  // map those cut by the left or right edge continue on the other side.
+  // Sized on first use, so that a map without symbols never holds a layer.
+  if (!symbols.empty() && (icons.width() != map.W || icons.height() != map.H))
+    icons.resize(map.W, map.H);
+  else
+    icons.reset();  // cleared, with the drawing state the last redraw left behind
+  drawSymbols(icons, map, symbols, shownStyle(map.style));
   ++version;
 }
 
 const art::Canvas2D* OverlandArt::iconLayer() const { return icons.width() > 0 ? &icons : nullptr; }
 
-void OverlandArt::drawOverlay(art::Canvas2D&, const OverlayOptions&) const {
-  // Footprints, paths, stamps, markers, labels and the frame decorations are drawn here, in that
-  // order, once the vector drawing exists.
+namespace {
+
+// Paths are drawn rivers first, then roads, streets and walls; an unknown kind with the roads.
+int pathRank(const std::string& kind) {
+  if (kind == "river") return 0;
+  if (kind == "street") return 2;
+  if (kind == "wall") return 3;
+  return 1;
+}
+
+// Settlement marks and name sizes by tier, in icon units; an unknown tier takes a town's.
+struct TierMark {
+  std::string_view tier;
+  double size, font;
+  bool bold;
+};
+inline constexpr std::array<TierMark, 4> TIER_MARKS{{
+    {"hamlet", 5, 8, false},
+    {"town", 7, 10, false},
+    {"city", 9, 12, true},
+    {"capital", 12, 15, true},
+}};
+
+const TierMark& tierMark(std::string_view tier) {
+  for (const TierMark& t : TIER_MARKS)
+    if (t.tier == tier) return t;
+  return TIER_MARKS[1];
+}
+
+// A generous width of lettering, for deciding whether it can reach across the seam.
+double textReach(const std::string& s, double size) { return static_cast<double>(s.size()) * size; }
+
+// Draws `draw` once in place and, on a wrapping map, again one map width to the left or right
+// wherever the horizontal extent [x0, x1] crosses the seam, so nothing is cut at the edge.
+class SeamCopies {
+ public:
+  SeamCopies(art::Canvas2D& ctx, const Map& map) : ctx_(ctx), W_(map.W), wraps_(wraps(map)) {}
+  template <class Draw>
+  void operator()(double x0, double x1, Draw&& draw) const {
+    draw();
+    if (!wraps_) return;
+    for (double ox : {-W_, W_}) {
+      if (x1 + ox < 0 || x0 + ox > W_) continue;
+      ctx_.save();
+      ctx_.translate(ox, 0);
+      draw();
+      ctx_.restore();
+    }
+  }
+
+ private:
+  art::Canvas2D& ctx_;
+  double W_;
+  bool wraps_;
+};
+
+std::pair<double, double> pathExtent(const Path& p, double u) {
+  double x0 = 0, x1 = 0;
+  if (!p.points.empty()) {
+    const auto [lo, hi] = std::minmax_element(p.points.begin(), p.points.end(),
+                                              [](const Point& a, const Point& b) { return a.x < b.x; });
+    x0 = lo->x;
+    x1 = hi->x;
+  }
+  const double margin = 2 * p.width + textReach(p.name, 7.5 * u) / 2;
+  return {x0 - margin, x1 + margin};
+}
+
+// Everything a cached part of the overlay looks like, joined into its key.
+std::string pictureKey(std::initializer_list<std::string_view> parts, std::initializer_list<double> numbers) {
+  std::string key;
+  for (std::string_view p : parts) (key += p) += '\x1f';
+  for (double n : numbers) (key += std::to_string(n)) += '\x1f';
+  return key;
+}
+
+// The box of a label turned by its rotation about its point.
+QRectF labelBounds(const Label& l) {
+  const double sz = l.size > 0 ? l.size : 18;
+  const QRectF box = textBounds(l.x, l.y, l.text.size(), 1.4 * sz, "center", "middle", 0.11 * sz);
+  return QTransform().translate(l.x, l.y).rotateRadians(l.rot).translate(-l.x, -l.y).mapRect(box);
+}
+
+// What every part of the overlay draws with.
+struct Scene {
+  art::Canvas2D& ctx;
+  const Map& map;
+  OverlayPictures& pictures;
+  std::string_view style;
+  const Look& L;
+  const StyleFonts& F;
+  double u;
+  SeamCopies copies;
+};
+
+void drawPaths(const Scene& sc, const OverlayOptions& o) {
+  const Map& map = sc.map;
+  art::Canvas2D& ctx = sc.ctx;
+  const std::string_view st = sc.style;
+  const double u = sc.u;
+  const SeamCopies& copies = sc.copies;
+  std::vector<const Path*> paths;
+  for (const Path& p : map.paths) paths.push_back(&p);
+  std::stable_sort(paths.begin(), paths.end(),
+                   [](const Path* a, const Path* b) { return pathRank(a->kind) < pathRank(b->kind); });
+  const bool names = o.show.labels && map.decor.labels;
+  for (const Path* p : paths) {
+    const auto [x0, x1] = pathExtent(*p, u);
+    const size_t n = p->points.size();
+    const bool named = names && !p->name.empty() && n >= 2 && p->kind != "street" && p->kind != "wall";
+    copies(x0, x1, [&] {
+      drawPath(ctx, *p, st, u, false);  // the name goes through the lettering cache
+      if (!named) return;
+      // The name's place and slant come from the middle point and its two neighbours.
+      const Point &mid = p->points[n / 2], &before = p->points[n / 2 - 1], &after = p->points[std::min(n - 1, n / 2 + 1)];
+      const double reach = textReach(p->name, 7.5 * u) / 2 + 0.8 * p->width + 12 * u;
+      const std::string key = pictureKey({"path", st, p->name},
+                                        {mid.x, mid.y, before.x, before.y, after.x, after.y, p->width, u});
+      sc.pictures.draw(ctx, key, QRectF(mid.x - reach, mid.y - reach, 2 * reach, 2 * reach),
+                      [&](art::Canvas2D& c) { drawPathName(c, *p, st, u); });
+    });
+  }
+}
+
+void drawMarkers(const Scene& sc, const OverlayOptions& o) {
+  const Map& map = sc.map;
+  art::Canvas2D& ctx = sc.ctx;
+  const std::string_view st = sc.style;
+  const Look& L = sc.L;
+  const StyleFonts& F = sc.F;
+  const double u = sc.u;
+  const SeamCopies& copies = sc.copies;
+  const bool names = o.show.labels && map.decor.cityNames;
+  // A name is lettered through the cache, from its anchor, alignment and baseline.
+  auto name = [&](const Marker& m, double x, double y, const std::string& font, double size, std::string_view align,
+                  double halo, std::string_view base) {
+    const std::string key = pictureKey({"name", st, m.name, font, align, base}, {x, y, halo});
+    sc.pictures.draw(ctx, key, textBounds(x, y, m.name.size(), size, align, base, halo),
+                    [&](art::Canvas2D& c) { text(c, m.name, x, y, font, L.label, L.halo, align, halo, base); });
+  };
+  for (const Marker& m : map.markers) {
+    const bool named = names && !m.name.empty();
+    if (m.kind == "city") {
+      const std::string tier = m.tier.value_or("town");
+      const TierMark& mark = tierMark(tier);
+      const CityTier* t = cityTier(tier);
+      double sz = mark.size * u;
+      if (m.r) sz *= *m.r / (t ? t->r : cityTier("town")->r);
+      const double fs = mark.font * u;
+      copies(m.x - 1.5 * sz, m.x + 1.5 * sz + (named ? textReach(m.name, fs) : 0), [&] {
+        if (!m.town || m.town->empty()) drawCity(ctx, m.x, m.y, sz, tier, st);
+        if (named)
+          name(m, m.x + 0.8 * sz, m.y - 0.15 * sz, cssFont(mark.bold ? "bold " : "", fs, F.city), fs, "left", 0.18 * fs,
+               "middle");
+      });
+    } else {
+      const double s = 9 * u;
+      const double reach = std::max(1.5 * s, named ? textReach(m.name, 8 * u) / 2 : 0);
+      copies(m.x - reach, m.x + reach, [&] {
+        drawPoi(ctx, m.x, m.y, s, m.icon.value_or(""), st);
+        if (named) name(m, m.x, m.y + 1.05 * s, cssFont("italic ", 8 * u, F.city), 8 * u, "center", 1.5 * u, "top");
+      });
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t hashId(std::string_view text) {
+  uint32_t h = 7;
+  for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+    h = (h ^ c.unicode()) * 16777619u;
+  return h;
+}
+
+void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
+  const std::string_view st = shownStyle(map.style);
+  const Scene sc{ctx, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
+  const SeamCopies& copies = sc.copies;
+  const double u = sc.u;
+  ctx.save();
+  // Inside a frame the map's content stops at the inner frame line.
+  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
+    ctx.beginPath();
+    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
+    ctx.clip();
+  }
+  auto footprintReach = [](const Stamp& s) { return std::max(s.w.value_or(0), s.h.value_or(0)); };
+  if (o.show.stamps)
+    for (const Stamp& s : map.stamps)
+      if (s.kind == "field" || s.kind == "plaza")
+        copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
+  if (o.show.paths) drawPaths(sc, o);
+  if (o.show.stamps)
+    for (const Stamp& s : map.stamps) {
+      if (s.kind == "field" || s.kind == "plaza") continue;
+      if (s.kind == "building") {
+        copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
+      } else if (s.kind == "custom") {
+        // A custom image is drawn here once the renderer can reach the project's images.
+      } else {
+        const StampKind* kind = stampKind(s.kind);
+        const double size = s.size.value_or(kind ? kind->size : 24) * u * s.scale;
+        copies(s.x - 1.5 * size, s.x + 1.5 * size,
+               [&] { drawOverlandStamp(ctx, s.kind, s.x, s.y, size, st, hashId(s.id)); });
+      }
+    }
+  if (o.show.markers) drawMarkers(sc, o);
+  if (o.show.labels && map.decor.labels)
+    for (const Label& l : map.labels) {
+      const double reach = textReach(l.text, (l.size > 0 ? l.size : 18) * 1.3);
+      const std::string key = pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
+      copies(l.x - reach, l.x + reach,
+             [&] { pictures_.draw(ctx, key, labelBounds(l), [&](art::Canvas2D& c) { drawLabel(c, l, sc.F, sc.L, st); }); });
+    }
+  ctx.restore();
+  if (o.decor) {
+    const Decor& d = map.decor;
+    const std::string key = pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
+                                                      static_cast<double>(d.scaleBar), static_cast<double>(d.frame),
+                                                      map.kmPerPx, static_cast<double>(map.W), static_cast<double>(map.H)});
+    pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
+  }
 }
 
 }  // namespace tolva::render

@@ -2,18 +2,24 @@
 // the map's style, the scattered terrain symbols and the vector overlay.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/procgen/noise.h"
 #include "render/raster-art.h"
+#include "render/overland/overlay-pictures.h"
 #include "render/overland/terrain-symbols.h"
 
 namespace tolva::render {
 
 // Symbols wait for this much editing quiet, since their redraw covers the whole map.
 inline constexpr double SYMBOLS_QUIET_MS = 220;
+
+// A stable drawing seed for a stamp, from its id: a 32-bit FNV-style fold of its character codes.
+uint32_t hashId(std::string_view text);
 
 class OverlandArt : public RasterArt {
  public:
@@ -44,6 +50,7 @@ class OverlandArt : public RasterArt {
 
  private:
   std::string symbolKey() const;
+  mutable OverlayPictures pictures_;  // the overlay's lettering and decor at the zoom last drawn
   int64_t noiseSeed_;  // the map seed the noise fields were made from
 };
 

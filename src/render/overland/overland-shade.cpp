@@ -7,6 +7,8 @@
 
 #include "art/parallel-rows.h"
 #include "core/game/palette.h"
+#include "core/raster/icon-unit.h"
+#include "render/overland/land-looks.h"
 
 namespace tolva::render {
 
@@ -182,6 +184,8 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
   const double* dd = thirds().data();
   const bool paper = map.decor.paper;
   const bool hints = map.hint.size() == map.terrain.size();
+  const Raster* landTypes = map.biome && map.biome->size() == map.terrain.size() ? &*map.biome : nullptr;
+  const double u = iconUnit(map);
   for (int y = y0; y < y1; ++y) {
     const NoiseField::Row lowRow = in.low.row(y), fineRow = in.fine.row(y);
     for (int x = box.x0; x < box.x1; ++x) {
@@ -196,7 +200,12 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
                     fineRead ? in.fine.at(cols.fine[x - box.x0], fineRow) : 0,
                     paper ? hash2u(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
-      // Land types tint the colour here once their looks exist.
+      if (landTypes && (*landTypes)[i]) {
+        Rgb tinted{col.r, col.g, col.b};
+        const double f = fineRead ? p.f : in.fine.at(cols.fine[x - box.x0], fineRow);
+        biomeTint(S, (*landTypes)[i], c, tinted, x, y, p.v, f, u, k.seed);
+        col = {tinted.r, tinted.g, tinted.b};
+      }
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
       if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
       uint8_t* out = rgba + i * 4;

@@ -22,10 +22,19 @@ std::vector<double> artScales(int W);
 // W × scale and H × scale, rounded halves upward.
 int scaledSize(int size, double scale);
 
-// Brings the renderer fully up to date (symbols included) and draws the map at `scale` with every
-// layer and the decorations, then the grid when asked and the map has one.
-art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double scale, bool grid);
-std::string artPng(const Map& map, render::RasterArt& renderer, double scale, bool grid);
+// What an art picture shows besides the terrain: every layer and the decorations unless asked
+// otherwise (the headless `render` can leave some out).
+struct ArtContent {
+  render::LayerSwitches show{true, true, true, true, true};
+  bool decor = true;
+};
+
+// Brings the renderer fully up to date (symbols included) and draws the map at `scale` with the
+// content's layers and decorations, then the grid when asked and the map has one.
+art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double scale, bool grid,
+                         const ArtContent& content = {});
+std::string artPng(const Map& map, render::RasterArt& renderer, double scale, bool grid,
+                   const ArtContent& content = {});
 
 // Export menu "Art PNG of this map…".
 void exportArt(App& app);

@@ -214,6 +214,60 @@ TEST_F(ViewportTest, NameChipsContinueAcrossTheSeamAndNeverCoverEachOther) {
   EXPECT_DOUBLE_EQ(chips[2].top(), chips[1].bottom());
 }
 
+TEST_F(ViewportTest, TheArtViewHidesWhatALayerSwitchNames) {
+  Project p = projectOf(Level::World, 512, 256);
+  Map& world = *p.maps[0];
+  world.mode = Mode::Landmass;  // one copy of the map on screen
+  world.paths.push_back(Path{.id = "road", .kind = "road", .width = 8, .points = {{60, 60}, {200, 60}}});
+  world.markers.push_back(Marker{.id = "mk", .kind = "city", .x = 300, .y = 60, .tier = "capital"});
+  world.stamps.push_back(Stamp{.id = "st", .kind = "castle", .x = 400, .y = 60, .scale = 2});
+  world.labels.push_back(Label{.id = "lb", .text = "Westmarch", .x = 250, .y = 150, .size = 30, .style = "city"});
+  shell->setProject(std::move(p));
+  shell->setViewMode(ViewMode::art);
+  view().centerOn(256, 128, 1);
+  struct Case {
+    const char* name;
+    bool Layers::*layer;
+    QRectF where;  // map pixels: what the switch hides lies inside
+  };
+  const Case cases[] = {
+      {"paths", &Layers::paths, {50, 50, 160, 20}},
+      {"markers", &Layers::markers, {290, 50, 20, 20}},
+      {"stamps", &Layers::stamps, {370, 20, 60, 80}},
+      {"labels", &Layers::labels, {150, 120, 200, 60}},
+      {"decor", &Layers::decor, {0, 0, 512, 256}},
+  };
+  auto frame = [&] {
+    view().needs = true;
+    shell->frame();
+    return view().canvas().image().copy();
+  };
+  frame();  // the first frame shades the map
+  for (const Case& c : cases) {
+    const QImage on = frame();
+    shell->layers.*c.layer = false;
+    const QImage off = frame();
+    shell->layers.*c.layer = true;
+    int changed = 0, outside = 0;
+    for (int y = 0; y < on.height(); ++y)
+      for (int x = 0; x < on.width(); ++x)
+        if (on.pixel(x, y) != off.pixel(x, y)) {
+          ++changed;
+          const Point at = view().toMap(x / view().dpr, y / view().dpr);
+          outside += !c.where.adjusted(-2, -2, 2, 2).contains(at.x, at.y);
+        }
+    EXPECT_GT(changed, 20) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+  // The frame line at the west edge goes with the decor.
+  const Point edge = view().toScreen(1, 100);
+  frame();
+  const QColor framed = shown(view(), edge.x, edge.y);
+  shell->layers.decor = false;
+  frame();
+  EXPECT_NE(shown(view(), edge.x, edge.y), framed);
+}
+
 // drawGrid on a bare surface: which pixels get ink.
 struct GridCase {
   std::string grid;

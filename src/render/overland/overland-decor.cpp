@@ -1,0 +1,92 @@
+#include "render/overland/overland-decor.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "render/icons/overland-markers.h"
+#include "render/overland/overland-fonts.h"
+#include "render/overland/overland-labels.h"
+
+namespace tolva::render {
+
+namespace {
+
+std::string_view vignetteColour(std::string_view style) {
+  if (style == "painted") return "rgba(20,12,4,0.45)";
+  if (style == "atlas") return "rgba(40,60,90,0.12)";
+  return "rgba(90,60,25,0.35)";
+}
+
+void drawVignette(art::Canvas2D& ctx, double W, double H, std::string_view style) {
+  const double m = std::min(W, H);
+  auto g = ctx.createRadialGradient(W / 2, H / 2, 0.35 * m, W / 2, H / 2, 0.55 * std::hypot(W, H));
+  if (!g) return;
+  g->addColorStop(0, "rgba(0,0,0,0)");
+  g->addColorStop(1, vignetteColour(style));
+  ctx.setFillStyle(g);
+  ctx.fillRect(0, 0, W, H);
+}
+
+double frameThickness(const Map& map) { return std::max(2.0, 0.004 * std::min(map.W, map.H)); }
+
+void drawFrame(art::Canvas2D& ctx, const Map& map, std::string_view style) {
+  const double t = frameThickness(map), W = map.W, H = map.H;
+  ctx.setStrokeStyle(style == "painted" ? std::string_view("#2a1d12") : look(style).ink);
+  ctx.setLineWidth(2 * t);
+  ctx.strokeRect(t, t, W - 2 * t, H - 2 * t);
+  ctx.setLineWidth(0.6 * t);
+  ctx.strokeRect(4 * t, 4 * t, W - 8 * t, H - 8 * t);
+}
+
+}  // namespace
+
+ScaleBarLength scaleBarLength(double W, double kmPerPx) {
+  const double target = 0.16 * W * kmPerPx;
+  const double p = std::pow(10, std::floor(std::log10(target)));
+  double nice = p;
+  for (double k : {1, 2, 5, 10})
+    if (k * p <= target) nice = k * p;
+  return {nice, nice / kmPerPx};
+}
+
+std::string scaleBarCaption(double nice) {
+  if (nice >= 1) return QLocale().toString(nice, 'f', 0).toStdString() + " km";
+  return std::to_string(static_cast<long long>(std::floor(nice * 1000 + 0.5))) + " m";
+}
+
+void drawScaleBar(art::Canvas2D& ctx, const Map& map, std::string_view style, const Look& L) {
+  if (!(map.kmPerPx > 0) || !std::isfinite(map.kmPerPx)) return;
+  const bool painted = style == "painted";
+  const auto [nice, len] = scaleBarLength(map.W, map.kmPerPx);
+  const double m = std::min(map.W, map.H);
+  const double x = map.W - 0.06 * m - len, y = map.H - 0.06 * m, h = 0.012 * m;
+  const std::string_view dark = painted ? std::string_view("#2a1d12") : L.ink;
+  const std::string_view light = painted ? std::string_view("#f1e3c0") : L.paper;
+  ctx.setStrokeStyle(painted ? std::string_view("#f1e3c0") : L.ink);
+  ctx.setLineWidth(std::max(1.0, 0.15 * h));
+  for (int i = 0; i < 4; ++i) {
+    ctx.setFillStyle(i % 2 == 0 ? dark : light);
+    ctx.fillRect(x + i * len / 4, y, len / 4, h);
+    ctx.strokeRect(x + i * len / 4, y, len / 4, h);
+  }
+  text(ctx, scaleBarCaption(nice), x + len / 2, y - 0.4 * h, cssFont("", 1.5 * h, fontsFor(style).city),
+       painted ? std::string_view("#f1e3c0") : L.label, L.halo, "center", 0.2 * h, "bottom");
+}
+
+double frameInset(const Map& map, std::string_view style) {
+  return map.decor.frame && style != "satellite" ? 4 * frameThickness(map) : 0;
+}
+
+void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style) {
+  const Decor& dec = map.decor;
+  const double W = map.W, H = map.H, m = std::min(W, H);
+  // The satellite style's cloud layer is drawn here, over the whole map, once that style exists.
+  ctx.save();
+  if (dec.vignette) drawVignette(ctx, W, H, style);
+  if (dec.compass) drawCompass(ctx, 0.1 * m, H - 0.12 * m, 0.14 * m, style);
+  if (dec.scaleBar) drawScaleBar(ctx, map, style, look(style));
+  if (frameInset(map, style) > 0) drawFrame(ctx, map, style);
+  ctx.restore();
+}
+
+}  // namespace tolva::render

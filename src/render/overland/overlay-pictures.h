@@ -1,0 +1,36 @@
+// Parts of the overlay kept as pictures at the zoom they were last drawn at: the haloed lettering
+// and the decorations. Stroking a halo around every glyph, or a gradient over the whole map,
+// costs far more than the rest of the overlay together, while neither changes between two frames
+// of a pan or an edit, so each is drawn once per zoom and then copied.
+#pragma once
+
+#include <QRectF>
+#include <QTransform>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "art/canvas.h"
+
+namespace tolva::render {
+
+class OverlayPictures {
+ public:
+  // Runs `draw` (drawing in map pixels, all of it inside `bounds`) through a cached picture made
+  // for the context's current scale and rotation. `key` names everything the drawing's look
+  // depends on besides the transform. A part outside the surface is not drawn.
+  void draw(art::Canvas2D& ctx, const std::string& key, const QRectF& bounds,
+            const std::function<void(art::Canvas2D&)>& draw);
+  // Forgets every picture: what they show changed.
+  void clear() { pictures_.clear(); }
+
+ private:
+  QTransform linear_;  // the scale and rotation the stored pictures were made for
+  std::unordered_map<std::string, art::Canvas2D> pictures_;
+};
+
+// The box of text about `n` characters long at font size `size`, anchored at (x, y) with the
+// canvas's alignment and baseline words and grown by `halo`; generous rather than tight.
+QRectF textBounds(double x, double y, size_t n, double size, std::string_view align, std::string_view base, double halo);
+
+}  // namespace tolva::render
