@@ -8,9 +8,12 @@
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,8 @@ constexpr int REFERENCE_PX = 128;
 constexpr size_t FONT_CACHE_LIMIT = 512;
 // Laid-out lines kept per font before its cache of lines starts afresh.
 constexpr qsizetype RUN_CACHE_LIMIT = 2048;
+// Glyph masks kept per font before its cache of masks starts afresh.
+constexpr size_t MASK_CACHE_LIMIT = 4096;
 
 struct GenericFamily {
   std::string_view name;
@@ -113,24 +118,41 @@ QString canvasText(const QString& text) {
 
 }  // namespace
 
+struct GlyphMaskKey {
+  uint32_t face, index;
+  int subX, subY;
+  double scale;
+  bool operator==(const GlyphMaskKey&) const = default;
+};
+
+struct GlyphMaskHash {
+  size_t operator()(const GlyphMaskKey& k) const {
+    const size_t h = (size_t{k.face} << 40) ^ (size_t{k.index} << 8) ^ static_cast<size_t>(k.subX * 16 + k.subY);
+    return h ^ (std::hash<double>{}(k.scale) * 0x9e3779b97f4a7c15ull);
+  }
+};
+
 struct TextCache {
   QHash<QString, TextRun> runs;
   // Outlines at the reference size by glyph, for each face the lines were shaped with (the font
-  // and its fallbacks).
+  // and its fallbacks); a glyph's face is its index here.
   std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> outlines;
+  std::unordered_map<GlyphMaskKey, GlyphMask, GlyphMaskHash> masks;
+  CoverageMask scratch;
 
-  QHash<quint32, QPainterPath>& outlinesOf(const QRawFont& face) {
-    for (auto& [f, glyphs] : outlines)
-      if (f == face) return glyphs;
-    return outlines.emplace_back(face, QHash<quint32, QPainterPath>{}).second;
+  uint32_t faceOf(const QRawFont& face) {
+    for (size_t i = 0; i < outlines.size(); ++i)
+      if (outlines[i].first == face) return static_cast<uint32_t>(i);
+    outlines.emplace_back(face, QHash<quint32, QPainterPath>{});
+    return static_cast<uint32_t>(outlines.size() - 1);
   }
 };
 
 namespace {
 
 // The glyph outlines of one line at the reference size, baseline at y = 0, shaped as
-// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning).
-QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& line) {
+// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning), and its glyphs.
+QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& line, std::vector<LineGlyph>& placed) {
   QTextLayout layout(line, font);
   QTextOption option = layout.textOption();
   option.setUseDesignMetrics(true);
@@ -143,13 +165,17 @@ QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& lin
   const double baseline = textLine.ascent();
   for (const QGlyphRun& run : layout.glyphRuns()) {
     const QRawFont face = run.rawFont();
-    auto& glyphs = cache.outlinesOf(face);
+    const uint32_t faceIndex = cache.faceOf(face);
+    auto& glyphs = cache.outlines[faceIndex].second;
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       auto it = glyphs.find(indexes[i]);
       if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
-      if (!it->isEmpty()) out.addPath(it->translated(positions[i].x(), positions[i].y() - baseline));
+      if (it->isEmpty()) continue;
+      const QPointF at(positions[i].x(), positions[i].y() - baseline);
+      out.addPath(it->translated(at));
+      placed.push_back({faceIndex, indexes[i], at});
     }
   }
   return out;
@@ -187,11 +213,35 @@ TextRun layoutText(const ResolvedFont& font, const QString& text) {
   TextCache& cache = *font.cache;
   if (auto it = cache.runs.constFind(line); it != cache.runs.constEnd()) return *it;
   TextRun run;
-  run.outline = QTransform::fromScale(font.scale, font.scale).map(lineOutline(cache, font.font, line));
+  run.outline = QTransform::fromScale(font.scale, font.scale).map(lineOutline(cache, font.font, line, run.glyphs));
   run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
   if (cache.runs.size() >= RUN_CACHE_LIMIT) cache.runs.clear();
   cache.runs.insert(line, run);
   return run;
+}
+
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale) {
+  TextCache& cache = *font.cache;
+  if (cache.masks.size() >= MASK_CACHE_LIMIT) cache.masks.clear();
+  const double k = scale * font.scale;
+  std::vector<PlacedMask> out;
+  out.reserve(run.glyphs.size());
+  for (const LineGlyph& g : run.glyphs) {
+    // The glyph's origin, rounded to the nearest sub-pixel step, as whole pixels and steps.
+    const auto step = [](double v) { return static_cast<long long>(std::floor(v * GLYPH_SUBPIXELS + 0.5)); };
+    const long long sx = step(origin.x() + k * g.at.x()), sy = step(origin.y() + k * g.at.y());
+    const int px = static_cast<int>(std::floor(double(sx) / GLYPH_SUBPIXELS));
+    const int py = static_cast<int>(std::floor(double(sy) / GLYPH_SUBPIXELS));
+    const GlyphMaskKey key{g.face, g.index, static_cast<int>(sx - px * GLYPH_SUBPIXELS),
+                           static_cast<int>(sy - py * GLYPH_SUBPIXELS), k};
+    auto it = cache.masks.find(key);
+    if (it == cache.masks.end())
+      it = cache.masks.emplace(key, rasterizeGlyph(cache.scratch, cache.outlines[g.face].second.value(g.index), k,
+                                                   key.subX, key.subY))
+               .first;
+    out.push_back({&it->second, QPoint(px, py)});
+  }
+  return out;
 }
 
 }  // namespace tolva::art

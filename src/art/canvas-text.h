@@ -4,9 +4,13 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QString>
+#include <QPointF>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "art/css/css-font.h"
+#include "art/glyph-masks.h"
 
 namespace tolva::art {
 
@@ -30,10 +34,22 @@ void resetFontCache();
 
 // One line of text laid out at the origin: x from 0 along the advance, y = 0 on the alphabetic
 // baseline. Canvas text turns tabs and line breaks into spaces.
+// Its glyphs are kept as well: the face they come from (one of the font and its fallbacks), their
+// index in it, and their origin at the reference size.
+struct LineGlyph {
+  uint32_t face = 0, index = 0;
+  QPointF at;
+};
 struct TextRun {
   QPainterPath outline;
   double width = 0;
+  std::vector<LineGlyph> glyphs;
 };
 TextRun layoutText(const ResolvedFont& font, const QString& text);
+
+// The masks of a line's glyphs, cached by the font, for the line's origin at `origin` (target
+// pixels) and its size times `scale`; each glyph is placed at the nearest sub-pixel step. The masks
+// stay valid until the next call for this font.
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale);
 
 }  // namespace tolva::art

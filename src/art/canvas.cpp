@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "art/affine-map.h"
 #include "art/canvas-text.h"
 #include "art/coverage-mask.h"
 #include "art/css/css-font.h"
@@ -19,6 +20,11 @@ namespace {
 
 // Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
+// Text drawn larger than this (device pixels) is filled as its outline: its glyph masks would be big
+// and rarely reused.
+constexpr double GLYPH_CACHE_MAX_PX = 160;
+// Labels placed farther than this off the surface are left to the outline fill.
+constexpr double GLYPH_CACHE_REACH = 1e7;
 // Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
 constexpr double PATTERN_BAND = 1e6;
 
@@ -789,10 +795,31 @@ void Canvas2D::drawText(std::string_view text, double x, double y, std::optional
   const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
                            QTransform::fromScale(squeeze, 1) *
                            QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontRequest.sizePx));
+  if (!stroked && squeeze == 1 && fillTextByGlyphs(font, run, place.map(QPointF(0, 0)))) return;
   QPainterPath device = (place * s.transform).map(run.outline);
   device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
   if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
   else fillDevicePath(device, s.fill);
+}
+
+bool Canvas2D::fillTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin) {
+  const State& s = *state_;
+  const QTransform& t = s.transform;
+  const auto* color = std::get_if<Color>(&s.fill);
+  // Upright text of moderate size drawn straight onto the surface; anything else (rotated or
+  // huge text, a layer, a clip, another composite) is filled as its outline.
+  if (!color || surface_->image.isNull() || needsLayer() || s.clip || s.composite != &COMPOSITE_MODES[0] ||
+      t.m12() != 0 || t.m21() != 0 || t.m11() != t.m22() || !(t.m11() > 0) ||
+      t.m11() * s.fontRequest.sizePx > GLYPH_CACHE_MAX_PX)
+    return false;
+  const QPointF at = mapAffine(t, origin);
+  if (!(std::abs(at.x()) < GLYPH_CACHE_REACH && std::abs(at.y()) < GLYPH_CACHE_REACH)) return false;
+  QPainter& p = painter();
+  if (p.hasClipping() || p.device()->devType() != QInternal::Image) return false;
+  const auto opacity = static_cast<uint32_t>(std::lround(s.globalAlpha * 255));
+  blendGlyphs(lineMasks(font, run, at, t.m11()), byteMul(qPremultiply(toQColor(*color).rgba()), opacity),
+              *static_cast<QImage*>(p.device()));
+  return true;
 }
 
 void Canvas2D::fillText(std::string_view text, double x, double y, std::optional<double> maxWidth) {
