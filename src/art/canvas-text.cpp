@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -150,9 +151,9 @@ struct TextCache {
 
 namespace {
 
-// The glyph outlines of one line at the reference size, baseline at y = 0, shaped as
-// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning), and its glyphs.
-QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& line, std::vector<LineGlyph>& placed) {
+// The glyphs of one line at the reference size, baseline at y = 0, shaped as
+// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning).
+std::vector<LineGlyph> lineGlyphs(TextCache& cache, const QFont& font, const QString& line) {
   QTextLayout layout(line, font);
   QTextOption option = layout.textOption();
   option.setUseDesignMetrics(true);
@@ -160,7 +161,7 @@ QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& lin
   layout.beginLayout();
   const QTextLine textLine = layout.createLine();
   layout.endLayout();
-  QPainterPath out;
+  std::vector<LineGlyph> out;
   if (!textLine.isValid()) return out;
   const double baseline = textLine.ascent();
   for (const QGlyphRun& run : layout.glyphRuns()) {
@@ -172,10 +173,7 @@ QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& lin
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       auto it = glyphs.find(indexes[i]);
       if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
-      if (it->isEmpty()) continue;
-      const QPointF at(positions[i].x(), positions[i].y() - baseline);
-      out.addPath(it->translated(at));
-      placed.push_back({faceIndex, indexes[i], at});
+      if (!it->isEmpty()) out.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
     }
   }
   return out;
@@ -206,18 +204,46 @@ std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request) {
   return fonts[key] = r;
 }
 
-void resetFontCache() { cache() = FontCache{}; }
+namespace {
 
-TextRun layoutText(const ResolvedFont& font, const QString& text) {
+// Font caches are per thread and start afresh on a reset: each gets a token no other has had.
+uint64_t nextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+uint64_t& generation() {
+  thread_local uint64_t g = nextGeneration();
+  return g;
+}
+
+}  // namespace
+
+void resetFontCache() {
+  cache() = FontCache{};
+  generation() = nextGeneration();
+}
+
+uint64_t fontCacheGeneration() { return generation(); }
+
+const TextRun& layoutText(const ResolvedFont& font, const QString& text) {
   const QString line = canvasText(text);
   TextCache& cache = *font.cache;
   if (auto it = cache.runs.constFind(line); it != cache.runs.constEnd()) return *it;
   TextRun run;
-  run.outline = QTransform::fromScale(font.scale, font.scale).map(lineOutline(cache, font.font, line, run.glyphs));
+  run.glyphs = lineGlyphs(cache, font.font, line);
   run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
   if (cache.runs.size() >= RUN_CACHE_LIMIT) cache.runs.clear();
-  cache.runs.insert(line, run);
-  return run;
+  return *cache.runs.insert(line, std::move(run));
+}
+
+const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run) {
+  if (!run.outline) {
+    QPainterPath out;
+    for (const LineGlyph& g : run.glyphs) out.addPath(font.cache->outlines[g.face].second.value(g.index).translated(g.at));
+    run.outline = QTransform::fromScale(font.scale, font.scale).map(out);
+  }
+  return *run.outline;
 }
 
 std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale) {

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "art/css/css-font.h"
@@ -31,6 +32,9 @@ std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request);
 
 // Forget resolved fonts, so faces registered since (the embedded fonts) are found.
 void resetFontCache();
+// The font cache this thread resolves from now: a font resolved under another token (before a
+// reset, or on another thread, whose glyph caches are that thread's) must be resolved again.
+uint64_t fontCacheGeneration();
 
 // One line of text laid out at the origin: x from 0 along the advance, y = 0 on the alphabetic
 // baseline. Canvas text turns tabs and line breaks into spaces.
@@ -41,11 +45,15 @@ struct LineGlyph {
   QPointF at;
 };
 struct TextRun {
-  QPainterPath outline;
   double width = 0;
   std::vector<LineGlyph> glyphs;
+  // Made on first use by textOutline: most labels are blended from glyph masks and never need it.
+  mutable std::optional<QPainterPath> outline;
 };
-TextRun layoutText(const ResolvedFont& font, const QString& text);
+// The line as cached by the font, valid until the next line is laid out with it.
+const TextRun& layoutText(const ResolvedFont& font, const QString& text);
+// The line's glyph outlines, at the CSS size.
+const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run);
 
 // The masks of a line's glyphs, cached by the font, for the line's origin at `origin` (target
 // pixels) and its size times `scale`; each glyph is placed at the nearest sub-pixel step. The masks

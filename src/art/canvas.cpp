@@ -254,6 +254,10 @@ struct Canvas2D::State {
   double lineDashOffset = 0;
   std::string font = "10px sans-serif";
   FontRequest fontRequest{false, false, 400, 100, 10, {{"sans-serif", true}}};
+  // The font resolved for fontRequest, kept with the font cache's generation: labels look it up
+  // on every call, and its key is costly to build.
+  mutable std::shared_ptr<const ResolvedFont> resolvedFont;
+  mutable uint64_t resolvedGeneration = 0;
   Align textAlign = Align::Start;
   Baseline textBaseline = Baseline::Alphabetic;
   Color shadowColor{0, 0, 0, 0};
@@ -447,6 +451,7 @@ void Canvas2D::setFont(std::string_view font) {
   if (font == state_->font) return;  // labels set the same font before each one
   if (auto parsed = parseCssFont(font)) {
     state_->fontRequest = std::move(*parsed);
+    state_->resolvedFont = nullptr;
     state_->font = std::string(font);
   }
 }
@@ -751,7 +756,14 @@ void Canvas2D::clearRect(double x, double y, double w, double h) {
 
 // --- text
 
-const ResolvedFont& Canvas2D::resolvedFont() const { return *resolveFont(state_->fontRequest); }
+const ResolvedFont& Canvas2D::resolvedFont() const {
+  const State& s = *state_;
+  if (!s.resolvedFont || s.resolvedGeneration != fontCacheGeneration()) {
+    s.resolvedFont = resolveFont(s.fontRequest);
+    s.resolvedGeneration = fontCacheGeneration();
+  }
+  return *s.resolvedFont;
+}
 
 namespace {
 
@@ -789,14 +801,14 @@ void Canvas2D::drawText(std::string_view text, double x, double y, std::optional
   if (!allFinite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
-  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const TextRun& run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   // Text wider than maxWidth is condensed horizontally to fit.
   const double squeeze = maxWidth && run.width > *maxWidth ? *maxWidth / run.width : 1;
   const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
                            QTransform::fromScale(squeeze, 1) *
                            QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontRequest.sizePx));
   if (!stroked && squeeze == 1 && fillTextByGlyphs(font, run, place.map(QPointF(0, 0)))) return;
-  QPainterPath device = (place * s.transform).map(run.outline);
+  QPainterPath device = (place * s.transform).map(textOutline(font, run));
   device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
   if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
   else fillDevicePath(device, s.fill);
@@ -833,12 +845,12 @@ void Canvas2D::strokeText(std::string_view text, double x, double y, std::option
 TextMetrics Canvas2D::measureText(std::string_view text) const {
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
-  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const TextRun& run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   const double dx = -alignShift(s.textAlign, run.width);
   const double dy = baselineShift(s.textBaseline, font, s.fontRequest.sizePx);
   const double emAscent = font.ascent + font.descent > 0 ? s.fontRequest.sizePx * font.ascent / (font.ascent + font.descent)
                                                          : s.fontRequest.sizePx;
-  const QRectF box = run.outline.boundingRect();
+  const QRectF box = textOutline(font, run).boundingRect();
   TextMetrics m;
   m.width = run.width;
   m.actualBoundingBoxLeft = -(dx + box.left());
