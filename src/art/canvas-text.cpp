@@ -151,9 +151,9 @@ struct TextCache {
 
 namespace {
 
-// The glyphs of one line at the reference size, baseline at y = 0, shaped as
-// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning).
-std::vector<LineGlyph> lineGlyphs(TextCache& cache, const QFont& font, const QString& line) {
+// One line at the reference size, baseline at y = 0, shaped as QPainterPath::addText shapes it
+// (design metrics, the font's fallbacks, kerning); its width is the font metrics' advance.
+TextRun shapeLine(TextCache& cache, const QFont& font, const QString& line) {
   QTextLayout layout(line, font);
   QTextOption option = layout.textOption();
   option.setUseDesignMetrics(true);
@@ -161,8 +161,9 @@ std::vector<LineGlyph> lineGlyphs(TextCache& cache, const QFont& font, const QSt
   layout.beginLayout();
   const QTextLine textLine = layout.createLine();
   layout.endLayout();
-  std::vector<LineGlyph> out;
+  TextRun out;
   if (!textLine.isValid()) return out;
+  out.width = textLine.horizontalAdvance();
   const double baseline = textLine.ascent();
   for (const QGlyphRun& run : layout.glyphRuns()) {
     const QRawFont face = run.rawFont();
@@ -173,7 +174,7 @@ std::vector<LineGlyph> lineGlyphs(TextCache& cache, const QFont& font, const QSt
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       auto it = glyphs.find(indexes[i]);
       if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
-      if (!it->isEmpty()) out.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
+      if (!it->isEmpty()) out.glyphs.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
     }
   }
   return out;
@@ -230,9 +231,8 @@ const TextRun& layoutText(const ResolvedFont& font, const QString& text) {
   const QString line = canvasText(text);
   TextCache& cache = *font.cache;
   if (auto it = cache.runs.constFind(line); it != cache.runs.constEnd()) return *it;
-  TextRun run;
-  run.glyphs = lineGlyphs(cache, font.font, line);
-  run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
+  TextRun run = shapeLine(cache, font.font, line);
+  run.width *= font.scale;
   if (cache.runs.size() >= RUN_CACHE_LIMIT) cache.runs.clear();
   return *cache.runs.insert(line, std::move(run));
 }
