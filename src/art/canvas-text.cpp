@@ -30,8 +30,9 @@ constexpr int REFERENCE_PX = 128;
 constexpr size_t FONT_CACHE_LIMIT = 512;
 // Laid-out lines kept per font before its cache of lines starts afresh.
 constexpr qsizetype RUN_CACHE_LIMIT = 2048;
-// Glyph masks kept per font before its cache of masks starts afresh.
-constexpr size_t MASK_CACHE_LIMIT = 4096;
+// Bytes of glyph masks kept per font before its cache of masks starts afresh: thousands of
+// label-sized glyphs, or a few hundred large ones.
+constexpr size_t MASK_CACHE_BYTES = size_t{4} << 20;
 
 struct GenericFamily {
   std::string_view name;
@@ -139,6 +140,7 @@ struct TextCache {
   // and its fallbacks); a glyph's face is its index here.
   std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> outlines;
   std::unordered_map<GlyphMaskKey, GlyphMask, GlyphMaskHash> masks;
+  size_t maskBytes = 0;
   CoverageMask scratch;
 
   uint32_t faceOf(const QRawFont& face) {
@@ -248,7 +250,10 @@ const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run) {
 
 std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale) {
   TextCache& cache = *font.cache;
-  if (cache.masks.size() >= MASK_CACHE_LIMIT) cache.masks.clear();
+  if (cache.maskBytes >= MASK_CACHE_BYTES) {
+    cache.masks.clear();
+    cache.maskBytes = 0;
+  }
   const double k = scale * font.scale;
   std::vector<PlacedMask> out;
   out.reserve(run.glyphs.size());
@@ -261,10 +266,12 @@ std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, 
     const GlyphMaskKey key{g.face, g.index, static_cast<int>(sx - px * GLYPH_SUBPIXELS),
                            static_cast<int>(sy - py * GLYPH_SUBPIXELS), k};
     auto it = cache.masks.find(key);
-    if (it == cache.masks.end())
+    if (it == cache.masks.end()) {
       it = cache.masks.emplace(key, rasterizeGlyph(cache.scratch, cache.outlines[g.face].second.value(g.index), k,
                                                    key.subX, key.subY))
                .first;
+      cache.maskBytes += it->second.coverage.size() + sizeof(GlyphMask);
+    }
     out.push_back({&it->second, QPoint(px, py)});
   }
   return out;
