@@ -124,13 +124,15 @@ struct GlyphMaskKey {
   uint32_t face, index;
   int subX, subY;
   double scale;
+  GlyphStroke stroke;
   bool operator==(const GlyphMaskKey&) const = default;
 };
 
 struct GlyphMaskHash {
   size_t operator()(const GlyphMaskKey& k) const {
     const size_t h = (size_t{k.face} << 40) ^ (size_t{k.index} << 8) ^ static_cast<size_t>(k.subX * 16 + k.subY);
-    return h ^ (std::hash<double>{}(k.scale) * 0x9e3779b97f4a7c15ull);
+    const size_t stroke = std::hash<double>{}(k.stroke.width) ^ (static_cast<size_t>(k.stroke.join) << 4);
+    return h ^ (std::hash<double>{}(k.scale) * 0x9e3779b97f4a7c15ull) ^ (stroke * 0xc2b2ae3d27d4eb4full);
   }
 };
 
@@ -248,7 +250,8 @@ const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run) {
   return *run.outline;
 }
 
-std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale) {
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale,
+                                  const GlyphStroke& stroke) {
   TextCache& cache = *font.cache;
   if (cache.maskBytes >= MASK_CACHE_BYTES) {
     cache.masks.clear();
@@ -264,11 +267,11 @@ std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, 
     const int px = static_cast<int>(std::floor(double(sx) / GLYPH_SUBPIXELS));
     const int py = static_cast<int>(std::floor(double(sy) / GLYPH_SUBPIXELS));
     const GlyphMaskKey key{g.face, g.index, static_cast<int>(sx - px * GLYPH_SUBPIXELS),
-                           static_cast<int>(sy - py * GLYPH_SUBPIXELS), k};
+                           static_cast<int>(sy - py * GLYPH_SUBPIXELS), k, stroke};
     auto it = cache.masks.find(key);
     if (it == cache.masks.end()) {
       it = cache.masks.emplace(key, rasterizeGlyph(cache.scratch, cache.outlines[g.face].second.value(g.index), k,
-                                                   key.subX, key.subY))
+                                                   stroke, key.subX, key.subY))
                .first;
       cache.maskBytes += it->second.coverage.size() + sizeof(GlyphMask);
     }

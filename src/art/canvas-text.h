@@ -55,9 +55,10 @@ const TextRun& layoutText(const ResolvedFont& font, const QString& text);
 // The line's glyph outlines, at the CSS size.
 const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run);
 
-// The masks of a line's glyphs, cached by the font, for the line's origin at `origin` (target
-// pixels) and its size times `scale`; each glyph is placed at the nearest sub-pixel step. The masks
-// stay valid until the next call for this font.
-std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale);
+// The masks of a line's glyphs, filled or stroked, cached by the font, for the line's origin at
+// `origin` (target pixels) and its size times `scale`; each glyph is placed at the nearest
+// sub-pixel step. The masks stay valid until the next call for this font.
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale,
+                                  const GlyphStroke& stroke);
 
 }  // namespace tolva::art

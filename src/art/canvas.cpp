@@ -678,7 +678,7 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   }
   // Curves are flattened in user space: keep the error a quarter of a device pixel.
   const double deviceScale = std::sqrt(std::abs(s.transform.determinant()));
-  stroker.setCurveThreshold(0.25 / std::max(deviceScale, 1e-6));
+  stroker.setCurveThreshold(STROKE_CURVE_THRESHOLD / std::max(deviceScale, 1e-6));
   QPainterPath outline = s.transform.map(stroker.createStroke(toUser.map(devicePath)));
   outline.setFillRule(Qt::WindingFill);
   return outline;
@@ -807,20 +807,21 @@ void Canvas2D::drawText(std::string_view text, double x, double y, std::optional
   const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
                            QTransform::fromScale(squeeze, 1) *
                            QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontRequest.sizePx));
-  if (!stroked && squeeze == 1 && fillTextByGlyphs(font, run, place.map(QPointF(0, 0)))) return;
+  if (squeeze == 1 && drawTextByGlyphs(font, run, place.map(QPointF(0, 0)), stroked)) return;
   QPainterPath device = (place * s.transform).map(textOutline(font, run));
   device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
   if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
   else fillDevicePath(device, s.fill);
 }
 
-bool Canvas2D::fillTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin) {
+bool Canvas2D::drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin, bool stroked) {
   const State& s = *state_;
   const QTransform& t = s.transform;
-  const auto* color = std::get_if<Color>(&s.fill);
+  const auto* color = std::get_if<Color>(stroked ? &s.stroke : &s.fill);
   // Upright text of moderate size drawn straight onto the surface; anything else (rotated or
-  // huge text, a layer, a clip, another composite) is filled as its outline.
+  // huge text, a layer, a clip, another composite, dashes) is filled as its outline.
   if (!color || surface_->image.isNull() || needsLayer() || s.clip || s.composite != &COMPOSITE_MODES[0] ||
+      (stroked && !s.lineDash.empty()) ||
       t.m12() != 0 || t.m21() != 0 || t.m11() != t.m22() || !(t.m11() > 0) ||
       t.m11() * s.fontRequest.sizePx > GLYPH_CACHE_MAX_PX)
     return false;
@@ -829,7 +830,14 @@ bool Canvas2D::fillTextByGlyphs(const ResolvedFont& font, const TextRun& run, QP
   QPainter& p = painter();
   if (p.hasClipping() || p.device()->devType() != QInternal::Image) return false;
   const auto opacity = static_cast<uint32_t>(std::lround(s.globalAlpha * 255));
-  blendGlyphs(lineMasks(font, run, at, t.m11()), byteMul(qPremultiply(toQColor(*color).rgba()), opacity),
+  GlyphStroke stroke;
+  if (stroked)
+    stroke = {s.lineWidth * t.m11(),
+              s.lineJoin == Join::Round   ? Qt::RoundJoin
+              : s.lineJoin == Join::Bevel ? Qt::BevelJoin
+                                          : Qt::SvgMiterJoin,
+              s.miterLimit};
+  blendGlyphs(lineMasks(font, run, at, t.m11(), stroke), byteMul(qPremultiply(toQColor(*color).rgba()), opacity),
               *static_cast<QImage*>(p.device()));
   return true;
 }

@@ -1,23 +1,33 @@
 #include "art/glyph-masks.h"
 
+#include <QPainterPathStroker>
 #include <algorithm>
 
 #include "art/span-fill.h"
 
 namespace tolva::art {
 
-GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, double scale, int subX, int subY) {
+GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, double scale, const GlyphStroke& stroke,
+                         int subX, int subY) {
   GlyphMask out;
   if (outline.isEmpty()) return out;
-  const QTransform place = QTransform::fromScale(scale, scale) *
-                           QTransform::fromTranslate(double(subX) / GLYPH_SUBPIXELS, double(subY) / GLYPH_SUBPIXELS);
-  const QRect box = place.mapRect(outline.controlPointRect()).toAlignedRect();
+  QPainterPath shape = QTransform::fromScale(scale, scale).map(outline);
+  if (stroke.width > 0) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(stroke.width);
+    stroker.setJoinStyle(stroke.join);
+    stroker.setMiterLimit(stroke.miterLimit);
+    stroker.setCurveThreshold(STROKE_CURVE_THRESHOLD);
+    shape = stroker.createStroke(shape);
+  }
+  const QTransform place = QTransform::fromTranslate(double(subX) / GLYPH_SUBPIXELS, double(subY) / GLYPH_SUBPIXELS);
+  const QRect box = place.mapRect(shape.controlPointRect()).toAlignedRect();
   if (box.isEmpty()) return out;
   out.origin = box.topLeft();
   out.width = box.width();
   out.height = box.height();
   out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
-  scratch.rasterize(outline, place, box);
+  scratch.rasterize(shape, place, box);
   const auto at = [&](int y, int x) {
     return out.coverage.data() + static_cast<size_t>(y - box.y()) * out.width + (x - box.x());
   };

@@ -22,8 +22,21 @@ struct GlyphMask {
   std::vector<uint8_t> coverage;  // width * height
 };
 
-// The coverage of `outline` scaled by `scale` and moved by (subX, subY) / GLYPH_SUBPIXELS pixels.
-GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, double scale, int subX, int subY);
+// Strokes flatten their curves to within a quarter of a target pixel.
+inline constexpr double STROKE_CURVE_THRESHOLD = 0.25;
+
+// How a glyph is outlined for strokeText, in target pixels; a width of 0 fills the glyph.
+struct GlyphStroke {
+  double width = 0;
+  Qt::PenJoinStyle join = Qt::SvgMiterJoin;
+  double miterLimit = 10;
+  bool operator==(const GlyphStroke&) const = default;
+};
+
+// The coverage of `outline` scaled by `scale`, stroked as `stroke` says, and moved by
+// (subX, subY) / GLYPH_SUBPIXELS pixels.
+GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, double scale, const GlyphStroke& stroke,
+                         int subX, int subY);
 
 // A glyph of a line, its mask's origin at `pen` on the target.
 struct PlacedMask {

@@ -109,15 +109,20 @@ TEST_F(CanvasTest, FontFamiliesFallBackInOrder) {
   EXPECT_NEAR(c.measureText("iiii").width, c.measureText("WWWW").width, 1e-6);
 }
 
-// Labels are blended from glyph masks cached at quarter-pixel steps; the same label filled as its
-// outline (a clip forces that path) must give nearly the same pixels wherever it is placed.
+// Labels and their halos are blended from glyph masks cached at quarter-pixel steps; the same
+// label drawn as its outline (a clip forces that path) must give nearly the same pixels wherever it
+// is placed.
 TEST_F(CanvasTest, CachedGlyphsMatchTheOutlineFill) {
   struct Case {
     double x, y, scale, alpha;
+    bool halo;
   };
-  const Case cases[] = {{10, 30, 1, 1}, {10.3, 30.6, 1, 1}, {-7.8, 12.1, 1, 0.5}, {4.6, 20.2, 1.5, 1}, {150, 45, 1, 1}};
+  const Case cases[] = {{10, 30, 1, 1, false},     {10.3, 30.6, 1, 1, false}, {-7.8, 12.1, 1, 0.5, false},
+                        {4.6, 20.2, 1.5, 1, false}, {150, 45, 1, 1, false},    {10.3, 30.6, 1, 1, true},
+                        {4.6, 20.2, 1.5, 0.8, true}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " x" + std::to_string(k.scale));
+    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " x" + std::to_string(k.scale) +
+                 (k.halo ? " halo" : ""));
     const auto draw = [&](bool clipped) {
       Canvas2D c(180, 50);
       c.scale(k.scale, k.scale);
@@ -128,7 +133,11 @@ TEST_F(CanvasTest, CachedGlyphsMatchTheOutlineFill) {
       c.setFont("italic 18px serif");
       c.setGlobalAlpha(k.alpha);
       c.setFillStyle("#3b2a1a");
-      c.fillText("Harrow fjord", k.x, k.y);
+      c.setStrokeStyle("rgba(255,250,235,0.8)");
+      c.setLineWidth(3);
+      c.setLineJoin("round");
+      if (k.halo) c.strokeText("Harrow fjord", k.x, k.y);
+      else c.fillText("Harrow fjord", k.x, k.y);
       return c.getImageData(0, 0, c.width(), c.height());
     };
     const ImageData cached = draw(false), outline = draw(true);
