@@ -8,9 +8,13 @@
 #include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
+#include <atomic>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +30,9 @@ constexpr int REFERENCE_PX = 128;
 constexpr size_t FONT_CACHE_LIMIT = 512;
 // Laid-out lines kept per font before its cache of lines starts afresh.
 constexpr qsizetype RUN_CACHE_LIMIT = 2048;
+// Bytes of glyph masks kept per font before its cache of masks starts afresh: thousands of
+// label-sized glyphs, or a few hundred large ones.
+constexpr size_t MASK_CACHE_BYTES = size_t{4} << 20;
 
 struct GenericFamily {
   std::string_view name;
@@ -113,24 +120,44 @@ QString canvasText(const QString& text) {
 
 }  // namespace
 
+struct GlyphMaskKey {
+  uint32_t face, index;
+  int subX, subY;
+  double scale;
+  GlyphStroke stroke;
+  bool operator==(const GlyphMaskKey&) const = default;
+};
+
+struct GlyphMaskHash {
+  size_t operator()(const GlyphMaskKey& k) const {
+    const size_t h = (size_t{k.face} << 40) ^ (size_t{k.index} << 8) ^ static_cast<size_t>(k.subX * 16 + k.subY);
+    const size_t stroke = std::hash<double>{}(k.stroke.width) ^ (static_cast<size_t>(k.stroke.join) << 4);
+    return h ^ (std::hash<double>{}(k.scale) * 0x9e3779b97f4a7c15ull) ^ (stroke * 0xc2b2ae3d27d4eb4full);
+  }
+};
+
 struct TextCache {
   QHash<QString, TextRun> runs;
   // Outlines at the reference size by glyph, for each face the lines were shaped with (the font
-  // and its fallbacks).
+  // and its fallbacks); a glyph's face is its index here.
   std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> outlines;
+  std::unordered_map<GlyphMaskKey, GlyphMask, GlyphMaskHash> masks;
+  size_t maskBytes = 0;
+  CoverageMask scratch;
 
-  QHash<quint32, QPainterPath>& outlinesOf(const QRawFont& face) {
-    for (auto& [f, glyphs] : outlines)
-      if (f == face) return glyphs;
-    return outlines.emplace_back(face, QHash<quint32, QPainterPath>{}).second;
+  uint32_t faceOf(const QRawFont& face) {
+    for (size_t i = 0; i < outlines.size(); ++i)
+      if (outlines[i].first == face) return static_cast<uint32_t>(i);
+    outlines.emplace_back(face, QHash<quint32, QPainterPath>{});
+    return static_cast<uint32_t>(outlines.size() - 1);
   }
 };
 
 namespace {
 
-// The glyph outlines of one line at the reference size, baseline at y = 0, shaped as
-// QPainterPath::addText shapes them (design metrics, the font's fallbacks, kerning).
-QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& line) {
+// One line at the reference size, baseline at y = 0, shaped as QPainterPath::addText shapes it
+// (design metrics, the font's fallbacks, kerning); its width is the font metrics' advance.
+TextRun shapeLine(TextCache& cache, const QFont& font, const QString& line) {
   QTextLayout layout(line, font);
   QTextOption option = layout.textOption();
   option.setUseDesignMetrics(true);
@@ -138,18 +165,20 @@ QPainterPath lineOutline(TextCache& cache, const QFont& font, const QString& lin
   layout.beginLayout();
   const QTextLine textLine = layout.createLine();
   layout.endLayout();
-  QPainterPath out;
+  TextRun out;
   if (!textLine.isValid()) return out;
+  out.width = textLine.horizontalAdvance();
   const double baseline = textLine.ascent();
   for (const QGlyphRun& run : layout.glyphRuns()) {
     const QRawFont face = run.rawFont();
-    auto& glyphs = cache.outlinesOf(face);
+    const uint32_t faceIndex = cache.faceOf(face);
+    auto& glyphs = cache.outlines[faceIndex].second;
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       auto it = glyphs.find(indexes[i]);
       if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
-      if (!it->isEmpty()) out.addPath(it->translated(positions[i].x(), positions[i].y() - baseline));
+      if (!it->isEmpty()) out.glyphs.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
     }
   }
   return out;
@@ -180,18 +209,75 @@ std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request) {
   return fonts[key] = r;
 }
 
-void resetFontCache() { cache() = FontCache{}; }
+namespace {
 
-TextRun layoutText(const ResolvedFont& font, const QString& text) {
+// Font caches are per thread and start afresh on a reset: each gets a token no other has had.
+uint64_t nextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+uint64_t& generation() {
+  thread_local uint64_t g = nextGeneration();
+  return g;
+}
+
+}  // namespace
+
+void resetFontCache() {
+  cache() = FontCache{};
+  generation() = nextGeneration();
+}
+
+uint64_t fontCacheGeneration() { return generation(); }
+
+const TextRun& layoutText(const ResolvedFont& font, const QString& text) {
   const QString line = canvasText(text);
   TextCache& cache = *font.cache;
   if (auto it = cache.runs.constFind(line); it != cache.runs.constEnd()) return *it;
-  TextRun run;
-  run.outline = QTransform::fromScale(font.scale, font.scale).map(lineOutline(cache, font.font, line));
-  run.width = QFontMetricsF(font.font).horizontalAdvance(line) * font.scale;
+  TextRun run = shapeLine(cache, font.font, line);
+  run.width *= font.scale;
   if (cache.runs.size() >= RUN_CACHE_LIMIT) cache.runs.clear();
-  cache.runs.insert(line, run);
-  return run;
+  return *cache.runs.insert(line, std::move(run));
+}
+
+const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run) {
+  if (!run.outline) {
+    QPainterPath out;
+    for (const LineGlyph& g : run.glyphs) out.addPath(font.cache->outlines[g.face].second.value(g.index).translated(g.at));
+    run.outline = QTransform::fromScale(font.scale, font.scale).map(out);
+  }
+  return *run.outline;
+}
+
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale,
+                                  const GlyphStroke& stroke) {
+  TextCache& cache = *font.cache;
+  if (cache.maskBytes >= MASK_CACHE_BYTES) {
+    cache.masks.clear();
+    cache.maskBytes = 0;
+  }
+  const double k = scale * font.scale;
+  std::vector<PlacedMask> out;
+  out.reserve(run.glyphs.size());
+  for (const LineGlyph& g : run.glyphs) {
+    // The glyph's origin, rounded to the nearest sub-pixel step, as whole pixels and steps.
+    const auto step = [](double v) { return static_cast<long long>(std::floor(v * GLYPH_SUBPIXELS + 0.5)); };
+    const long long sx = step(origin.x() + k * g.at.x()), sy = step(origin.y() + k * g.at.y());
+    const int px = static_cast<int>(std::floor(double(sx) / GLYPH_SUBPIXELS));
+    const int py = static_cast<int>(std::floor(double(sy) / GLYPH_SUBPIXELS));
+    const GlyphMaskKey key{g.face, g.index, static_cast<int>(sx - px * GLYPH_SUBPIXELS),
+                           static_cast<int>(sy - py * GLYPH_SUBPIXELS), k, stroke};
+    auto it = cache.masks.find(key);
+    if (it == cache.masks.end()) {
+      it = cache.masks.emplace(key, rasterizeGlyph(cache.scratch, cache.outlines[g.face].second.value(g.index), k,
+                                                   stroke, key.subX, key.subY))
+               .first;
+      cache.maskBytes += it->second.coverage.size() + sizeof(GlyphMask);
+    }
+    out.push_back({&it->second, QPoint(px, py)});
+  }
+  return out;
 }
 
 }  // namespace tolva::art

@@ -4,9 +4,14 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QString>
+#include <QPointF>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "art/css/css-font.h"
+#include "art/glyph-masks.h"
 
 namespace tolva::art {
 
@@ -27,13 +32,33 @@ std::shared_ptr<const ResolvedFont> resolveFont(const FontRequest& request);
 
 // Forget resolved fonts, so faces registered since (the embedded fonts) are found.
 void resetFontCache();
+// The font cache this thread resolves from now: a font resolved under another token (before a
+// reset, or on another thread, whose glyph caches are that thread's) must be resolved again.
+uint64_t fontCacheGeneration();
 
 // One line of text laid out at the origin: x from 0 along the advance, y = 0 on the alphabetic
 // baseline. Canvas text turns tabs and line breaks into spaces.
-struct TextRun {
-  QPainterPath outline;
-  double width = 0;
+// Its glyphs are kept as well: the face they come from (one of the font and its fallbacks), their
+// index in it, and their origin at the reference size.
+struct LineGlyph {
+  uint32_t face = 0, index = 0;
+  QPointF at;
 };
-TextRun layoutText(const ResolvedFont& font, const QString& text);
+struct TextRun {
+  double width = 0;
+  std::vector<LineGlyph> glyphs;
+  // Made on first use by textOutline: most labels are blended from glyph masks and never need it.
+  mutable std::optional<QPainterPath> outline;
+};
+// The line as cached by the font, valid until the next line is laid out with it.
+const TextRun& layoutText(const ResolvedFont& font, const QString& text);
+// The line's glyph outlines, at the CSS size.
+const QPainterPath& textOutline(const ResolvedFont& font, const TextRun& run);
+
+// The masks of a line's glyphs, filled or stroked, cached by the font, for the line's origin at
+// `origin` (target pixels) and its size times `scale`; each glyph is placed at the nearest
+// sub-pixel step. The masks stay valid until the next call for this font.
+std::vector<PlacedMask> lineMasks(const ResolvedFont& font, const TextRun& run, QPointF origin, double scale,
+                                  const GlyphStroke& stroke);
 
 }  // namespace tolva::art

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "art/affine-map.h"
 #include "art/canvas-text.h"
 #include "art/coverage-mask.h"
 #include "art/css/css-font.h"
@@ -19,6 +20,11 @@ namespace {
 
 // Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
+// Text drawn larger than this (device pixels) is filled as its outline: its glyph masks would be big
+// and rarely reused.
+constexpr double GLYPH_CACHE_MAX_PX = 160;
+// Labels placed farther than this off the surface are left to the outline fill.
+constexpr double GLYPH_CACHE_REACH = 1e7;
 // Half-size of the band that stands in for an infinite strip of a repeat-x / repeat-y pattern.
 constexpr double PATTERN_BAND = 1e6;
 
@@ -248,6 +254,10 @@ struct Canvas2D::State {
   double lineDashOffset = 0;
   std::string font = "10px sans-serif";
   FontRequest fontRequest{false, false, 400, 100, 10, {{"sans-serif", true}}};
+  // The font resolved for fontRequest, kept with the font cache's generation: labels look it up
+  // on every call, and its key is costly to build.
+  mutable std::shared_ptr<const ResolvedFont> resolvedFont;
+  mutable uint64_t resolvedGeneration = 0;
   Align textAlign = Align::Start;
   Baseline textBaseline = Baseline::Alphabetic;
   Color shadowColor{0, 0, 0, 0};
@@ -441,6 +451,7 @@ void Canvas2D::setFont(std::string_view font) {
   if (font == state_->font) return;  // labels set the same font before each one
   if (auto parsed = parseCssFont(font)) {
     state_->fontRequest = std::move(*parsed);
+    state_->resolvedFont = nullptr;
     state_->font = std::string(font);
   }
 }
@@ -667,7 +678,7 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   }
   // Curves are flattened in user space: keep the error a quarter of a device pixel.
   const double deviceScale = std::sqrt(std::abs(s.transform.determinant()));
-  stroker.setCurveThreshold(0.25 / std::max(deviceScale, 1e-6));
+  stroker.setCurveThreshold(STROKE_CURVE_THRESHOLD / std::max(deviceScale, 1e-6));
   QPainterPath outline = s.transform.map(stroker.createStroke(toUser.map(devicePath)));
   outline.setFillRule(Qt::WindingFill);
   return outline;
@@ -745,7 +756,14 @@ void Canvas2D::clearRect(double x, double y, double w, double h) {
 
 // --- text
 
-const ResolvedFont& Canvas2D::resolvedFont() const { return *resolveFont(state_->fontRequest); }
+const ResolvedFont& Canvas2D::resolvedFont() const {
+  const State& s = *state_;
+  if (!s.resolvedFont || s.resolvedGeneration != fontCacheGeneration()) {
+    s.resolvedFont = resolveFont(s.fontRequest);
+    s.resolvedGeneration = fontCacheGeneration();
+  }
+  return *s.resolvedFont;
+}
 
 namespace {
 
@@ -783,16 +801,45 @@ void Canvas2D::drawText(std::string_view text, double x, double y, std::optional
   if (!allFinite({x, y}) || (maxWidth && !(*maxWidth > 0))) return;
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
-  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const TextRun& run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   // Text wider than maxWidth is condensed horizontally to fit.
   const double squeeze = maxWidth && run.width > *maxWidth ? *maxWidth / run.width : 1;
   const QTransform place = QTransform::fromTranslate(-alignShift(s.textAlign, run.width), 0) *
                            QTransform::fromScale(squeeze, 1) *
                            QTransform::fromTranslate(x, y + baselineShift(s.textBaseline, font, s.fontRequest.sizePx));
-  QPainterPath device = (place * s.transform).map(run.outline);
+  if (squeeze == 1 && drawTextByGlyphs(font, run, place.map(QPointF(0, 0)), stroked)) return;
+  QPainterPath device = (place * s.transform).map(textOutline(font, run));
   device.setFillRule(Qt::WindingFill);  // glyph contours may overlap; fonts are drawn nonzero
   if (stroked) fillDevicePath(strokeOutline(device), s.stroke);
   else fillDevicePath(device, s.fill);
+}
+
+bool Canvas2D::drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin, bool stroked) {
+  const State& s = *state_;
+  const QTransform& t = s.transform;
+  const auto* color = std::get_if<Color>(stroked ? &s.stroke : &s.fill);
+  // Upright text of moderate size drawn straight onto the surface; anything else (rotated or
+  // huge text, a layer, a clip, another composite, dashes) is filled as its outline.
+  if (!color || surface_->image.isNull() || needsLayer() || s.clip || s.composite != &COMPOSITE_MODES[0] ||
+      (stroked && !s.lineDash.empty()) ||
+      t.m12() != 0 || t.m21() != 0 || t.m11() != t.m22() || !(t.m11() > 0) ||
+      t.m11() * s.fontRequest.sizePx > GLYPH_CACHE_MAX_PX)
+    return false;
+  const QPointF at = mapAffine(t, origin);
+  if (!(std::abs(at.x()) < GLYPH_CACHE_REACH && std::abs(at.y()) < GLYPH_CACHE_REACH)) return false;
+  QPainter& p = painter();
+  if (p.hasClipping() || p.device()->devType() != QInternal::Image) return false;
+  const auto opacity = static_cast<uint32_t>(std::lround(s.globalAlpha * 255));
+  GlyphStroke stroke;
+  if (stroked)
+    stroke = {s.lineWidth * t.m11(),
+              s.lineJoin == Join::Round   ? Qt::RoundJoin
+              : s.lineJoin == Join::Bevel ? Qt::BevelJoin
+                                          : Qt::SvgMiterJoin,
+              s.miterLimit};
+  blendGlyphs(lineMasks(font, run, at, t.m11(), stroke), byteMul(qPremultiply(toQColor(*color).rgba()), opacity),
+              *static_cast<QImage*>(p.device()));
+  return true;
 }
 
 void Canvas2D::fillText(std::string_view text, double x, double y, std::optional<double> maxWidth) {
@@ -806,12 +853,12 @@ void Canvas2D::strokeText(std::string_view text, double x, double y, std::option
 TextMetrics Canvas2D::measureText(std::string_view text) const {
   const State& s = *state_;
   const ResolvedFont& font = resolvedFont();
-  const TextRun run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  const TextRun& run = layoutText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   const double dx = -alignShift(s.textAlign, run.width);
   const double dy = baselineShift(s.textBaseline, font, s.fontRequest.sizePx);
   const double emAscent = font.ascent + font.descent > 0 ? s.fontRequest.sizePx * font.ascent / (font.ascent + font.descent)
                                                          : s.fontRequest.sizePx;
-  const QRectF box = run.outline.boundingRect();
+  const QRectF box = textOutline(font, run).boundingRect();
   TextMetrics m;
   m.width = run.width;
   m.actualBoundingBoxLeft = -(dx + box.left());

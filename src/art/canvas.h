@@ -26,6 +26,7 @@
 namespace tolva::art {
 
 struct ResolvedFont;
+struct TextRun;
 
 // RGBA pixels, row-major, straight (not premultiplied) alpha, as getImageData returns them.
 struct ImageData {
@@ -206,6 +207,8 @@ class Canvas2D : public PathCommands<Canvas2D> {
   bool strokeContains(const QPainterPath& device, double x, double y) const;
   const ResolvedFont& resolvedFont() const;
   void drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked);
+  // Fills or strokes a line from its cached glyph masks; false when it must be drawn as an outline.
+  bool drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin, bool stroked);
   void drawQImage(const QImage& image, QRectF src, QRectF dst);
 
   std::unique_ptr<Surface> surface_;

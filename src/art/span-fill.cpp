@@ -26,14 +26,7 @@ void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& targe
           const uint32_t k = 255 - qAlpha(s);
           for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
         },
-        [&](int y, int x, int n, const uint8_t* cover) {
-          QRgb* d = row(y, x);
-          for (int i = 0; i < n; ++i) {
-            if (!cover[i]) continue;
-            const QRgb s = cover[i] == 255 ? color : scalePixel(color, cover[i]);
-            d[i] = s + byteMul(d[i], 255 - qAlpha(s));
-          }
-        });
+        [&](int y, int x, int n, const uint8_t* cover) { blendCoverage(row(y, x), cover, n, color); });
   });
 }
 

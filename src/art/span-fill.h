@@ -11,6 +11,15 @@
 
 namespace tolva::art {
 
+// Blends `color` (premultiplied) source-over onto n pixels at d, through their coverages.
+inline void blendCoverage(QRgb* d, const uint8_t* cover, int n, QRgb color) {
+  for (int i = 0; i < n; ++i) {
+    if (!cover[i]) continue;
+    const QRgb s = cover[i] == 255 ? color : scalePixel(color, cover[i]);
+    d[i] = s + byteMul(d[i], 255 - qAlpha(s));
+  }
+}
+
 // Blends `color` (premultiplied) source-over onto `target` through the mask, sweeping it; large
 // masks share their rows among `threads` threads.
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads);

@@ -109,5 +109,63 @@ TEST_F(CanvasTest, FontFamiliesFallBackInOrder) {
   EXPECT_NEAR(c.measureText("iiii").width, c.measureText("WWWW").width, 1e-6);
 }
 
+// Labels and their halos are blended from glyph masks cached at quarter-pixel steps; the same
+// label drawn as its outline (a clip forces that path) must give nearly the same pixels wherever it
+// is placed.
+TEST_F(CanvasTest, CachedGlyphsMatchTheOutlineFill) {
+  struct Case {
+    double x, y, scale, alpha;
+    bool halo;
+  };
+  const Case cases[] = {{10, 30, 1, 1, false},     {10.3, 30.6, 1, 1, false}, {-7.8, 12.1, 1, 0.5, false},
+                        {4.6, 20.2, 1.5, 1, false}, {150, 45, 1, 1, false},    {10.3, 30.6, 1, 1, true},
+                        {4.6, 20.2, 1.5, 0.8, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " x" + std::to_string(k.scale) +
+                 (k.halo ? " halo" : ""));
+    const auto draw = [&](bool clipped) {
+      Canvas2D c(180, 50);
+      c.scale(k.scale, k.scale);
+      if (clipped) {
+        c.rect(-100, -100, 1000, 1000);
+        c.clip();
+      }
+      c.setFont("italic 18px serif");
+      c.setGlobalAlpha(k.alpha);
+      c.setFillStyle("#3b2a1a");
+      c.setStrokeStyle("rgba(255,250,235,0.8)");
+      c.setLineWidth(3);
+      c.setLineJoin("round");
+      if (k.halo) c.strokeText("Harrow fjord", k.x, k.y);
+      else c.fillText("Harrow fjord", k.x, k.y);
+      return c.getImageData(0, 0, c.width(), c.height());
+    };
+    const ImageData cached = draw(false), outline = draw(true);
+    long long diff = 0, ink = 0;
+    for (size_t i = 3; i < cached.data.size(); i += 4) {
+      diff += std::abs(cached.data[i] - outline.data[i]);
+      ink += outline.data[i];
+    }
+    ASSERT_GT(ink, 0);
+    // Moving a glyph by at most an eighth of a pixel moves little of its ink.
+    EXPECT_LT(static_cast<double>(diff) / static_cast<double>(ink), 0.12);
+  }
+}
+
+TEST_F(CanvasTest, CachedGlyphsKeepTheirSubpixelPlaceAndRepeatExactly) {
+  const auto label = [](double x, std::string_view before) {
+    Canvas2D c(120, 40);
+    c.setFont("16px sans-serif");
+    if (!before.empty()) c.fillText(before, 10, 10);
+    c.clearRect(0, 0, 120, 40);
+    c.fillText("Keep", x, 25);
+    return c.getImageData(0, 0, c.width(), c.height()).data;
+  };
+  // A label drawn again from the cache is the label drawn first.
+  EXPECT_EQ(label(10.25, ""), label(10.25, "Keep peek"));
+  // A quarter pixel to the right is a different picture, not the same glyphs snapped to pixels.
+  EXPECT_NE(label(10, ""), label(10.25, ""));
+}
+
 }  // namespace
 }  // namespace tolva::art

@@ -26,7 +26,7 @@ function render(scene) {
   canvas.width = scene.width;
   canvas.height = scene.height;
   const ctx = canvas.getContext('2d');
-  const gradients = {}, patterns = {};
+  const gradients = {}, patterns = {}, paths = {};
   const styleOf = (v) => typeof v === 'string' ? v : v.gradient !== undefined ? gradients[v.gradient] : patterns[v.pattern];
   for (const [name, ...args] of scene.ops) {
     switch (name) {
@@ -37,6 +37,13 @@ function render(scene) {
       case 'setPatternTransform': patterns[args[0]].setTransform(new DOMMatrix(args.slice(1))); break;
       case 'drawImage': ctx.drawImage(render(args[0]), ...args.slice(1)); break;
       case 'fillStyle': case 'strokeStyle': ctx[name] = styleOf(args[0]); break;
+      case 'path2d':
+        paths[args[0]] = new Path2D();
+        for (const [command, ...a] of args[1]) paths[args[0]][command](...a);
+        break;
+      case 'fillPath2D': ctx.fill(paths[args[0]], ...args.slice(1)); break;
+      case 'strokePath2D': ctx.stroke(paths[args[0]]); break;
+      case 'clipPath2D': ctx.clip(paths[args[0]], ...args.slice(1)); break;
       default:
         if (typeof ctx[name] === 'function') ctx[name](...args);
         else ctx[name] = args[0];

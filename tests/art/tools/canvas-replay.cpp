@@ -8,7 +8,8 @@
 //   ["createLinearGradient", id, x0, y0, x1, y1], ["createRadialGradient", id, x0, y0, r0, x1, y1, r1],
 //   ["addColorStop", id, t, colour], ["createPattern", id, SCENE, repetition],
 //   ["setPatternTransform", id, a, b, c, d, e, f], ["fillStyle", {"gradient": id}],
-//   ["strokeStyle", {"pattern": id}]
+//   ["strokeStyle", {"pattern": id}], ["path2d", id, [[pathCommand, args...], ...]],
+//   ["fillPath2D", id, fillRule], ["strokePath2D", id], ["clipPath2D", id, fillRule]
 // and drawImage takes an inline SCENE as its image. Optional "expect" probes,
 //   {"at": [x, y], "rgba": [r, g, b, a], "tolerance": t},
 // are checked against the result (getImageData values); a failed probe makes the exit status 1.
@@ -41,11 +42,52 @@ Canvas2D render(const json& scene);
 struct Objects {
   std::map<std::string, std::shared_ptr<CanvasGradient>> gradients;
   std::map<std::string, std::shared_ptr<CanvasPattern>> patterns;
+  std::map<std::string, Path2D> paths;
 };
 
 double num(const json& op, size_t i) { return op.at(i).get<double>(); }
 std::string str(const json& op, size_t i) { return op.at(i).get<std::string>(); }
 std::string idOf(const json& op) { return op.at(1).is_string() ? str(op, 1) : op.at(1).dump(); }
+
+// The path commands, for the context's current path and for Path2D objects alike.
+template <class Path>
+const std::map<std::string, std::function<void(Path&, const json&)>>& pathCommands() {
+  static const std::map<std::string, std::function<void(Path&, const json&)>> table{
+      {"moveTo", [](Path& c, const json& op) { c.moveTo(num(op, 1), num(op, 2)); }},
+      {"lineTo", [](Path& c, const json& op) { c.lineTo(num(op, 1), num(op, 2)); }},
+      {"closePath", [](Path& c, const json&) { c.closePath(); }},
+      {"rect",
+       [](Path& c, const json& op) { c.rect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+      {"roundRect",
+       [](Path& c, const json& op) {
+         const json& radii = op.size() > 5 ? op.at(5) : json(0);
+         if (radii.is_array()) c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<std::vector<double>>());
+         else c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<double>());
+       }},
+      {"arc",
+       [](Path& c, const json& op) {
+         c.arc(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), op.size() > 6 && op[6].get<bool>());
+       }},
+      {"arcTo",
+       [](Path& c, const json& op) {
+         c.arcTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5));
+       }},
+      {"ellipse",
+       [](Path& c, const json& op) {
+         c.ellipse(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7),
+                   op.size() > 8 && op[8].get<bool>());
+       }},
+      {"quadraticCurveTo",
+       [](Path& c, const json& op) {
+         c.quadraticCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4));
+       }},
+      {"bezierCurveTo",
+       [](Path& c, const json& op) {
+         c.bezierCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+       }},
+  };
+  return table;
+}
 
 void setStyle(Canvas2D& c, Objects& o, const json& value, bool fill) {
   if (value.is_string()) {
@@ -79,126 +121,114 @@ void drawImageOp(Canvas2D& c, const json& op) {
 using Handler = std::function<void(Canvas2D&, Objects&, const json&)>;
 
 const std::map<std::string, Handler>& handlers() {
-  static const std::map<std::string, Handler> table = {
-      // properties
-      {"fillStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), true); }},
-      {"strokeStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), false); }},
-      {"globalAlpha", [](Canvas2D& c, Objects&, const json& op) { c.setGlobalAlpha(num(op, 1)); }},
-      {"globalCompositeOperation",
-       [](Canvas2D& c, Objects&, const json& op) { c.setGlobalCompositeOperation(str(op, 1)); }},
-      {"lineWidth", [](Canvas2D& c, Objects&, const json& op) { c.setLineWidth(num(op, 1)); }},
-      {"lineCap", [](Canvas2D& c, Objects&, const json& op) { c.setLineCap(str(op, 1)); }},
-      {"lineJoin", [](Canvas2D& c, Objects&, const json& op) { c.setLineJoin(str(op, 1)); }},
-      {"miterLimit", [](Canvas2D& c, Objects&, const json& op) { c.setMiterLimit(num(op, 1)); }},
-      {"lineDashOffset", [](Canvas2D& c, Objects&, const json& op) { c.setLineDashOffset(num(op, 1)); }},
-      {"font", [](Canvas2D& c, Objects&, const json& op) { c.setFont(str(op, 1)); }},
-      {"textAlign", [](Canvas2D& c, Objects&, const json& op) { c.setTextAlign(str(op, 1)); }},
-      {"textBaseline", [](Canvas2D& c, Objects&, const json& op) { c.setTextBaseline(str(op, 1)); }},
-      {"shadowColor", [](Canvas2D& c, Objects&, const json& op) { c.setShadowColor(str(op, 1)); }},
-      {"shadowBlur", [](Canvas2D& c, Objects&, const json& op) { c.setShadowBlur(num(op, 1)); }},
-      {"shadowOffsetX", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetX(num(op, 1)); }},
-      {"shadowOffsetY", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetY(num(op, 1)); }},
-      {"filter", [](Canvas2D& c, Objects&, const json& op) { c.setFilter(str(op, 1)); }},
-      {"imageSmoothingEnabled",
-       [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingEnabled(op.at(1).get<bool>()); }},
-      {"imageSmoothingQuality",
-       [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingQuality(str(op, 1)); }},
-      // state and transform
-      {"save", [](Canvas2D& c, Objects&, const json&) { c.save(); }},
-      {"restore", [](Canvas2D& c, Objects&, const json&) { c.restore(); }},
-      {"reset", [](Canvas2D& c, Objects&, const json&) { c.reset(); }},
-      {"setTransform",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.setTransform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
-       }},
-      {"transform",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.transform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
-       }},
-      {"translate", [](Canvas2D& c, Objects&, const json& op) { c.translate(num(op, 1), num(op, 2)); }},
-      {"rotate", [](Canvas2D& c, Objects&, const json& op) { c.rotate(num(op, 1)); }},
-      {"scale", [](Canvas2D& c, Objects&, const json& op) { c.scale(num(op, 1), num(op, 2)); }},
-      {"resetTransform", [](Canvas2D& c, Objects&, const json&) { c.resetTransform(); }},
-      {"setLineDash",
-       [](Canvas2D& c, Objects&, const json& op) { c.setLineDash(op.at(1).get<std::vector<double>>()); }},
-      // paths
-      {"beginPath", [](Canvas2D& c, Objects&, const json&) { c.beginPath(); }},
-      {"moveTo", [](Canvas2D& c, Objects&, const json& op) { c.moveTo(num(op, 1), num(op, 2)); }},
-      {"lineTo", [](Canvas2D& c, Objects&, const json& op) { c.lineTo(num(op, 1), num(op, 2)); }},
-      {"closePath", [](Canvas2D& c, Objects&, const json&) { c.closePath(); }},
-      {"rect",
-       [](Canvas2D& c, Objects&, const json& op) { c.rect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
-      {"roundRect",
-       [](Canvas2D& c, Objects&, const json& op) {
-         const json& radii = op.size() > 5 ? op.at(5) : json(0);
-         if (radii.is_array()) c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<std::vector<double>>());
-         else c.roundRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4), radii.get<double>());
-       }},
-      {"arc",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.arc(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), op.size() > 6 && op[6].get<bool>());
-       }},
-      {"arcTo",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.arcTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5));
-       }},
-      {"ellipse",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.ellipse(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7),
-                   op.size() > 8 && op[8].get<bool>());
-       }},
-      {"quadraticCurveTo",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.quadraticCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4));
-       }},
-      {"bezierCurveTo",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.bezierCurveTo(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
-       }},
-      {"fill", [](Canvas2D& c, Objects&, const json& op) { c.fill(op.size() > 1 ? str(op, 1) : "nonzero"); }},
-      {"stroke", [](Canvas2D& c, Objects&, const json&) { c.stroke(); }},
-      {"clip", [](Canvas2D& c, Objects&, const json& op) { c.clip(op.size() > 1 ? str(op, 1) : "nonzero"); }},
-      {"fillRect",
-       [](Canvas2D& c, Objects&, const json& op) { c.fillRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
-      {"strokeRect",
-       [](Canvas2D& c, Objects&, const json& op) { c.strokeRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
-      {"clearRect",
-       [](Canvas2D& c, Objects&, const json& op) { c.clearRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
-      // text and images
-      {"fillText",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.fillText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
-       }},
-      {"strokeText",
-       [](Canvas2D& c, Objects&, const json& op) {
-         c.strokeText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
-       }},
-      {"drawImage", [](Canvas2D& c, Objects&, const json& op) { drawImageOp(c, op); }},
-      // style objects
-      {"createLinearGradient",
-       [](Canvas2D& c, Objects& o, const json& op) {
-         o.gradients[idOf(op)] = c.createLinearGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5));
-       }},
-      {"createRadialGradient",
-       [](Canvas2D& c, Objects& o, const json& op) {
-         auto g = c.createRadialGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7));
-         if (!g) throw std::runtime_error("negative radius");
-         o.gradients[idOf(op)] = g;
-       }},
-      {"addColorStop",
-       [](Canvas2D&, Objects& o, const json& op) { o.gradients.at(idOf(op))->addColorStop(num(op, 2), str(op, 3)); }},
-      {"createPattern",
-       [](Canvas2D& c, Objects& o, const json& op) {
-         auto p = c.createPattern(render(op.at(2)), op.size() > 3 ? str(op, 3) : "repeat");
-         if (!p) throw std::runtime_error("invalid pattern");
-         o.patterns[idOf(op)] = p;
-       }},
-      {"setPatternTransform",
-       [](Canvas2D&, Objects& o, const json& op) {
-         o.patterns.at(idOf(op))->setTransform(
-             QTransform(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7)));
-       }},
-  };
+  static const std::map<std::string, Handler> table = [] {
+    std::map<std::string, Handler> t = {
+        // properties
+        {"fillStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), true); }},
+        {"strokeStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), false); }},
+        {"globalAlpha", [](Canvas2D& c, Objects&, const json& op) { c.setGlobalAlpha(num(op, 1)); }},
+        {"globalCompositeOperation",
+         [](Canvas2D& c, Objects&, const json& op) { c.setGlobalCompositeOperation(str(op, 1)); }},
+        {"lineWidth", [](Canvas2D& c, Objects&, const json& op) { c.setLineWidth(num(op, 1)); }},
+        {"lineCap", [](Canvas2D& c, Objects&, const json& op) { c.setLineCap(str(op, 1)); }},
+        {"lineJoin", [](Canvas2D& c, Objects&, const json& op) { c.setLineJoin(str(op, 1)); }},
+        {"miterLimit", [](Canvas2D& c, Objects&, const json& op) { c.setMiterLimit(num(op, 1)); }},
+        {"lineDashOffset", [](Canvas2D& c, Objects&, const json& op) { c.setLineDashOffset(num(op, 1)); }},
+        {"font", [](Canvas2D& c, Objects&, const json& op) { c.setFont(str(op, 1)); }},
+        {"textAlign", [](Canvas2D& c, Objects&, const json& op) { c.setTextAlign(str(op, 1)); }},
+        {"textBaseline", [](Canvas2D& c, Objects&, const json& op) { c.setTextBaseline(str(op, 1)); }},
+        {"shadowColor", [](Canvas2D& c, Objects&, const json& op) { c.setShadowColor(str(op, 1)); }},
+        {"shadowBlur", [](Canvas2D& c, Objects&, const json& op) { c.setShadowBlur(num(op, 1)); }},
+        {"shadowOffsetX", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetX(num(op, 1)); }},
+        {"shadowOffsetY", [](Canvas2D& c, Objects&, const json& op) { c.setShadowOffsetY(num(op, 1)); }},
+        {"filter", [](Canvas2D& c, Objects&, const json& op) { c.setFilter(str(op, 1)); }},
+        {"imageSmoothingEnabled",
+         [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingEnabled(op.at(1).get<bool>()); }},
+        {"imageSmoothingQuality",
+         [](Canvas2D& c, Objects&, const json& op) { c.setImageSmoothingQuality(str(op, 1)); }},
+        // state and transform
+        {"save", [](Canvas2D& c, Objects&, const json&) { c.save(); }},
+        {"restore", [](Canvas2D& c, Objects&, const json&) { c.restore(); }},
+        {"reset", [](Canvas2D& c, Objects&, const json&) { c.reset(); }},
+        {"setTransform",
+         [](Canvas2D& c, Objects&, const json& op) {
+           c.setTransform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+         }},
+        {"transform",
+         [](Canvas2D& c, Objects&, const json& op) {
+           c.transform(num(op, 1), num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6));
+         }},
+        {"translate", [](Canvas2D& c, Objects&, const json& op) { c.translate(num(op, 1), num(op, 2)); }},
+        {"rotate", [](Canvas2D& c, Objects&, const json& op) { c.rotate(num(op, 1)); }},
+        {"scale", [](Canvas2D& c, Objects&, const json& op) { c.scale(num(op, 1), num(op, 2)); }},
+        {"resetTransform", [](Canvas2D& c, Objects&, const json&) { c.resetTransform(); }},
+        {"setLineDash",
+         [](Canvas2D& c, Objects&, const json& op) { c.setLineDash(op.at(1).get<std::vector<double>>()); }},
+        // paths
+        {"beginPath", [](Canvas2D& c, Objects&, const json&) { c.beginPath(); }},
+        {"path2d",
+         [](Canvas2D&, Objects& o, const json& op) {
+           Path2D& path = o.paths[idOf(op)] = Path2D{};
+           for (const json& command : op.at(2))
+             pathCommands<Path2D>().at(command.at(0).get<std::string>())(path, command);
+         }},
+        {"fillPath2D",
+         [](Canvas2D& c, Objects& o, const json& op) {
+           c.fill(o.paths.at(idOf(op)), op.size() > 2 ? str(op, 2) : "nonzero");
+         }},
+        {"strokePath2D", [](Canvas2D& c, Objects& o, const json& op) { c.stroke(o.paths.at(idOf(op))); }},
+        {"clipPath2D",
+         [](Canvas2D& c, Objects& o, const json& op) {
+           c.clip(o.paths.at(idOf(op)), op.size() > 2 ? str(op, 2) : "nonzero");
+         }},
+        {"fill", [](Canvas2D& c, Objects&, const json& op) { c.fill(op.size() > 1 ? str(op, 1) : "nonzero"); }},
+        {"stroke", [](Canvas2D& c, Objects&, const json&) { c.stroke(); }},
+        {"clip", [](Canvas2D& c, Objects&, const json& op) { c.clip(op.size() > 1 ? str(op, 1) : "nonzero"); }},
+        {"fillRect",
+         [](Canvas2D& c, Objects&, const json& op) { c.fillRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+        {"strokeRect",
+         [](Canvas2D& c, Objects&, const json& op) { c.strokeRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+        {"clearRect",
+         [](Canvas2D& c, Objects&, const json& op) { c.clearRect(num(op, 1), num(op, 2), num(op, 3), num(op, 4)); }},
+        // text and images
+        {"fillText",
+         [](Canvas2D& c, Objects&, const json& op) {
+           c.fillText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
+         }},
+        {"strokeText",
+         [](Canvas2D& c, Objects&, const json& op) {
+           c.strokeText(str(op, 1), num(op, 2), num(op, 3), op.size() > 4 ? std::optional(num(op, 4)) : std::nullopt);
+         }},
+        {"drawImage", [](Canvas2D& c, Objects&, const json& op) { drawImageOp(c, op); }},
+        // style objects
+        {"createLinearGradient",
+         [](Canvas2D& c, Objects& o, const json& op) {
+           o.gradients[idOf(op)] = c.createLinearGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5));
+         }},
+        {"createRadialGradient",
+         [](Canvas2D& c, Objects& o, const json& op) {
+           auto g = c.createRadialGradient(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7));
+           if (!g) throw std::runtime_error("negative radius");
+           o.gradients[idOf(op)] = g;
+         }},
+        {"addColorStop",
+         [](Canvas2D&, Objects& o, const json& op) { o.gradients.at(idOf(op))->addColorStop(num(op, 2), str(op, 3)); }},
+        {"createPattern",
+         [](Canvas2D& c, Objects& o, const json& op) {
+           auto p = c.createPattern(render(op.at(2)), op.size() > 3 ? str(op, 3) : "repeat");
+           if (!p) throw std::runtime_error("invalid pattern");
+           o.patterns[idOf(op)] = p;
+         }},
+        {"setPatternTransform",
+         [](Canvas2D&, Objects& o, const json& op) {
+           o.patterns.at(idOf(op))->setTransform(
+               QTransform(num(op, 2), num(op, 3), num(op, 4), num(op, 5), num(op, 6), num(op, 7)));
+         }},
+    };
+    for (const auto& [name, command] : pathCommands<Canvas2D>())
+      t.emplace(name, [command](Canvas2D& c, Objects&, const json& op) { command(c, op); });
+    return t;
+  }();
   return table;
 }
 

@@ -1,0 +1,66 @@
+#include "art/glyph-masks.h"
+
+#include <QPainterPathStroker>
+#include <algorithm>
+
+#include "art/span-fill.h"
+
+namespace tolva::art {
+
+GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, double scale, const GlyphStroke& stroke,
+                         int subX, int subY) {
+  GlyphMask out;
+  if (outline.isEmpty()) return out;
+  QPainterPath shape = QTransform::fromScale(scale, scale).map(outline);
+  if (stroke.width > 0) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(stroke.width);
+    stroker.setJoinStyle(stroke.join);
+    stroker.setMiterLimit(stroke.miterLimit);
+    stroker.setCurveThreshold(STROKE_CURVE_THRESHOLD);
+    shape = stroker.createStroke(shape);
+  }
+  const QTransform place = QTransform::fromTranslate(double(subX) / GLYPH_SUBPIXELS, double(subY) / GLYPH_SUBPIXELS);
+  const QRect box = place.mapRect(shape.controlPointRect()).toAlignedRect();
+  if (box.isEmpty()) return out;
+  out.origin = box.topLeft();
+  out.width = box.width();
+  out.height = box.height();
+  out.coverage.assign(static_cast<size_t>(out.width) * out.height, 0);
+  scratch.rasterize(shape, place, box);
+  const auto at = [&](int y, int x) {
+    return out.coverage.data() + static_cast<size_t>(y - box.y()) * out.width + (x - box.x());
+  };
+  scratch.sweep(
+      0, box.height(), Qt::WindingFill, [&](int y, int x, int n, uint8_t c) { std::fill_n(at(y, x), n, c); },
+      [&](int y, int x, int n, const uint8_t* cover) { std::copy_n(cover, n, at(y, x)); });
+  return out;
+}
+
+void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target) {
+  QRect box;
+  for (const auto& g : glyphs)
+    if (g.mask->width > 0) box |= QRect(g.pen + g.mask->origin, QSize(g.mask->width, g.mask->height));
+  box &= target.rect();
+  if (box.isEmpty()) return;
+  thread_local std::vector<uint8_t> cover;
+  cover.assign(static_cast<size_t>(box.width()) * box.height(), 0);
+  for (const auto& g : glyphs) {
+    const GlyphMask& m = *g.mask;
+    const QRect placed = QRect(g.pen + m.origin, QSize(m.width, m.height)) & box;
+    if (placed.isEmpty()) continue;
+    const int mx = placed.x() - g.pen.x() - m.origin.x();
+    for (int y = placed.top(); y <= placed.bottom(); ++y) {
+      const uint8_t* s = m.coverage.data() + static_cast<size_t>(y - g.pen.y() - m.origin.y()) * m.width + mx;
+      uint8_t* d = cover.data() + static_cast<size_t>(y - box.y()) * box.width() + (placed.x() - box.x());
+      for (int i = 0; i < placed.width(); ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
+    }
+  }
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + box.x(),
+                  cover.data() + static_cast<size_t>(y - box.y()) * box.width(), box.width(), color);
+}
+
+}  // namespace tolva::art
