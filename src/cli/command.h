@@ -32,6 +32,7 @@ Command importCommand();
 Command generateCommand();
 Command screenshotCommand();
 Command renderCommand();
+Command detailCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

@@ -25,7 +25,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 
 std::vector<Command> allCommands() {
   return {newCommand(),   generateCommand(), importCommand(), exportPngCommand(),
-          checkCommand(), cellsCommand(),    snapCommand(),   screenshotCommand(), renderCommand()};
+          checkCommand(), cellsCommand(),    snapCommand(),   screenshotCommand(), renderCommand(), detailCommand()};
 }
 
 void printUsage(std::FILE* to) {

@@ -244,6 +244,7 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
   tolva::platform::writeFileDurably(path("garbage.png"), "not a picture");
   tolva::platform::writeFileDurably(path("broken.json"), "{\"format\":\"other\"}");
   tolva::platform::writeFileDurably(path("list.json"), " [1, 2, 3]\n");
+  ASSERT_EQ(run("new --width 1024 -o " + path("world.json")).status, 0);
   const FailureCase cases[] = {
       {"new", 2, "error: missing output: -o FILE"},
       {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 1..16384"},
@@ -266,6 +267,13 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"generate --cities -1 -o {dir}/out", 2, "error: --cities must be an integer in 0..150, not '-1'"},
       {"generate --height 800 -o {dir}/out", 2, "error: --height is for landmass maps"},
       {"frobnicate", 2, "error: unknown command 'frobnicate'"},
+      {"detail {dir}/world.json -o {dir}/out", 2, "error: --frame X,Y,W,H is required"},
+      {"detail {dir}/world.json --frame 1,2,3 -o {dir}/out", 2, "error: --frame takes four numbers X,Y,W,H"},
+      {"detail {dir}/world.json --frame 10,10,0,40 -o {dir}/out", 1, "error: The frame has no size"},
+      {"detail {dir}/world.json --frame 1030,10,40,40 -o {dir}/out", 1, "error: The frame lies outside the map"},
+      {"detail {dir}/world.json --frame 10,500,40,40 -o {dir}/out", 1, "error: The frame lies outside the map"},
+      {"detail {dir}/world.json --frame 10,10,40,40 --map nope -o {dir}/out", 1, "error: there is no map nope"},
+      {"detail {dir}/world.json --frame 10,10,40,40 --cols 200 -o {dir}/out", 2, "error: --cols must be an integer in 6..120"},
   };
   for (const auto& c : cases) {
     std::string args = c.args;
@@ -276,6 +284,30 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(path("out"))) << args;
   }
+}
+
+// A region over part of a world, then a battle map over part of the region: each printed id names a
+// map of the written project, a child of the map it was made from, with the size the options ask.
+TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {
+  ASSERT_EQ(run("generate --seed 3 --width 1024 -o " + path("w.json")).status, 0);
+  const Outcome region = run("detail " + path("w.json") + " --frame 300,100,200,100 --width 1024 --seed 4 -o " + path("r.json"));
+  ASSERT_EQ(region.status, 0) << region.err;
+  const std::string regionId = region.out.substr(0, region.out.find('\n'));
+  const Outcome battle = run("detail " + path("r.json") + " --map " + regionId +
+                             " --level battle --frame 100,100,60,40 --cols 120 --grid-px 70 --name Harrow -o " + path("b.json"));
+  ASSERT_EQ(battle.status, 0) << battle.err;
+  const std::string battleId = battle.out.substr(0, battle.out.find('\n'));
+  const auto project = nlohmann::json::parse(tolva::readFile(path("b.json")));
+  const auto& r = project["maps"][regionId];
+  EXPECT_EQ(r["level"], "region");
+  EXPECT_EQ(r["parentId"], project["rootId"]);
+  EXPECT_EQ(r["W"], 1024);
+  EXPECT_EQ(r["H"], 512);
+  const auto& b = project["maps"][battleId];
+  EXPECT_EQ(b["level"], "battle");
+  EXPECT_EQ(b["parentId"], regionId);
+  EXPECT_EQ(b["name"], "Harrow");
+  EXPECT_EQ(b["W"], 58 * 70);  // no battle map wider than 4096 pixels
 }
 
 TEST_F(Headless, AFailedWriteKeepsWhatWasThere) {
@@ -348,7 +380,7 @@ TEST_F(Headless, HostileFilesEndCleanly) {
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {
-  for (const char* name : {"new", "generate", "import", "export-png", "check", "cells", "snap"}) {
+  for (const char* name : {"new", "generate", "import", "export-png", "check", "cells", "snap", "render", "detail"}) {
     const Outcome r = run(std::string(name) + " --help");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;
