@@ -2,11 +2,10 @@
 // layer, as after an edit pause or a style switch.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
-#include "core/procgen/procgen.h"
+#include "generated-world.h"
 #include "render/icons/overland-icons.h"
 #include "render/overland/land-looks.h"
 #include "render/overland/overland-art.h"
@@ -14,22 +13,8 @@
 namespace tolva::render {
 namespace {
 
-Map& world(int W) {
-  static std::map<int, std::shared_ptr<Map>> worlds;
-  auto& m = worlds[W];
-  if (!m) {
-    GenOptions o;
-    o.W = W;
-    o.seed = 7;
-    m = generateWorld(o);
-  }
-  return *m;
-}
-
-double frozenClock() { return 0; }
-
 void BM_IconLayerRebuild(benchmark::State& state) {
-  Map& map = world(static_cast<int>(state.range(0)));
+  Map& map = generatedWorld(static_cast<int>(state.range(0)));
   const char* styles[] = {"parchment", "painted", "atlas"};
   map.style = styles[state.range(1)];
   OverlandArt art(map, frozenClock);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/procgen/procgen.h"
+#include "generated-world.h"
 #include "offscreen-app.h"
 #include "render/overland/overland-art.h"
 #include "ui/app/fonts.h"
@@ -14,17 +14,6 @@ namespace tolva::render {
 namespace {
 
 constexpr int FRAME_W = 1440, FRAME_H = 900;
-
-Map& world() {
-  static std::shared_ptr<Map> m;
-  if (!m) {
-    GenOptions o;
-    o.W = 2048;
-    o.seed = 7;
-    m = generateWorld(o);
-  }
-  return *m;
-}
 
 // Argument 0 draws the whole overlay, as the art view does; 1 to 5 one part each, for where the
 // time goes: paths, stamps, markers (without names), labels, decor; 6 the whole overlay at a new
@@ -41,8 +30,8 @@ OverlayOptions partOf(int64_t part) {
 void BM_OverlayAtFitZoom(benchmark::State& state) {
   ui::startOffscreenApp();
   ui::registerEmbeddedFonts();
-  Map& map = world();
-  OverlandArt art(map, [] { return 0.0; });
+  Map& map = generatedWorld(2048);
+  OverlandArt art(map, frozenClock);
   art::Canvas2D frame(FRAME_W, FRAME_H);
   const double z = 0.97 * std::min(static_cast<double>(FRAME_W) / map.W, static_cast<double>(FRAME_H) / map.H);
   const OverlayOptions o = partOf(state.range(0));

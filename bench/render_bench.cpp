@@ -2,32 +2,17 @@
 // incremental re-shade after a 300 px dab, and placing the terrain symbols.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
-#include "core/procgen/procgen.h"
+#include "generated-world.h"
 #include "core/raster/raster.h"
 #include "render/overland/overland-art.h"
 
 namespace tolva::render {
 namespace {
 
-Map& world(int W) {
-  static std::map<int, std::shared_ptr<Map>> worlds;
-  auto& m = worlds[W];
-  if (!m) {
-    GenOptions o;
-    o.W = W;
-    o.seed = 7;
-    m = generateWorld(o);
-  }
-  return *m;
-}
-
-double frozenClock() { return 0; }
-
 void BM_FullUpdate(benchmark::State& state) {
-  Map& map = world(static_cast<int>(state.range(0)));
+  Map& map = generatedWorld(static_cast<int>(state.range(0)));
   OverlandArt art(map, frozenClock);
   for (auto _ : state) {
     art.invalidateAll();
@@ -38,7 +23,7 @@ void BM_FullUpdate(benchmark::State& state) {
 // A 300 px dab of land drawn back and forth over a coast: the distance window, the shading and
 // the copy to the canvas.
 void BM_DabReshade(benchmark::State& state) {
-  Map& map = world(2048);
+  Map& map = generatedWorld(2048);
   OverlandArt art(map, frozenClock);
   art.update();
   Raster saved = map.terrain;
@@ -53,7 +38,7 @@ void BM_DabReshade(benchmark::State& state) {
 }
 
 void BM_SymbolPlacement(benchmark::State& state) {
-  Map& map = world(2048);
+  Map& map = generatedWorld(2048);
   OverlandArt art(map, frozenClock);
   art.update();
   for (auto _ : state) art.rebuildIcons();
