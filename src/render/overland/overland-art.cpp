@@ -174,6 +174,44 @@ std::string pictureKey(std::initializer_list<std::string_view> parts, std::initi
   return key;
 }
 
+// A fingerprint of everything the footprints, paths, stamps and markers are drawn from. Markers
+// and stamps are moved and renamed without the renderer being told, so the kept picture of them
+// is named by what it shows.
+class VectorPrint {
+ public:
+  VectorPrint& operator<<(double v) { return bytes(&v, sizeof v); }
+  VectorPrint& operator<<(std::string_view t) { return bytes(t.data(), t.size()) << static_cast<double>(t.size()); }
+  template <class T>
+  VectorPrint& operator<<(const std::optional<T>& v) {
+    if (v) *this << *v;
+    return *this << static_cast<double>(v.has_value());
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  VectorPrint& bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+    return *this;
+  }
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+uint64_t vectorPrint(const Map& map) {
+  VectorPrint v;
+  for (const Path& p : map.paths) {
+    v << p.kind << p.width << p.name << p.town << static_cast<double>(p.main) << static_cast<double>(p.points.size());
+    for (const Point& q : p.points) v << q.x << q.y;
+    if (p.gates)
+      for (const Gate& g : *p.gates) v << g.x << g.y << g.a;
+  }
+  for (const Marker& m : map.markers) v << m.kind << m.x << m.y << m.name << m.tier << m.r << m.icon << m.town;
+  for (const Stamp& s : map.stamps)
+    v << s.id << s.kind << s.x << s.y << s.scale << s.rot << s.size << s.w << s.h << s.b << s.face << s.crop << s.town
+      << static_cast<double>(s.open);
+  return v.value();
+}
+
 // The box of a label turned by its rotation about its point.
 QRectF labelBounds(const Label& l) {
   const double sz = l.size > 0 ? l.size : 18;
@@ -264,27 +302,13 @@ void drawMarkers(const Scene& sc, const OverlayOptions& o) {
   }
 }
 
-}  // namespace
-
-uint32_t hashId(std::string_view text) {
-  uint32_t h = 7;
-  for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
-    h = (h ^ c.unicode()) * 16777619u;
-  return h;
-}
-
-void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
-  const std::string_view st = shownStyle(map.style);
-  const Scene sc{ctx, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
-  const SeamCopies& copies = sc.copies;
+// Footprints, paths, stamps and markers, bottom to top.
+void drawVectors(const Scene& sc, const OverlayOptions& o) {
+  art::Canvas2D& ctx = sc.ctx;
+  const Map& map = sc.map;
+  const std::string_view st = sc.style;
   const double u = sc.u;
-  ctx.save();
-  // Inside a frame the map's content stops at the inner frame line.
-  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
-    ctx.beginPath();
-    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
-    ctx.clip();
-  }
+  const SeamCopies& copies = sc.copies;
   auto footprintReach = [](const Stamp& s) { return std::max(s.w.value_or(0), s.h.value_or(0)); };
   if (o.show.stamps)
     for (const Stamp& s : map.stamps)
@@ -306,6 +330,44 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
       }
     }
   if (o.show.markers) drawMarkers(sc, o);
+}
+
+}  // namespace
+
+uint32_t hashId(std::string_view text) {
+  uint32_t h = 7;
+  for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+    h = (h ^ c.unicode()) * 16777619u;
+  return h;
+}
+
+void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
+  const std::string_view st = shownStyle(map.style);
+  const Scene sc{ctx, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
+  const SeamCopies& copies = sc.copies;
+  const double u = sc.u;
+  ctx.save();
+  // Inside a frame the map's content stops at the inner frame line.
+  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
+    ctx.beginPath();
+    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
+    ctx.clip();
+  }
+  // Footprints, paths, stamps and markers are the same from frame to frame but for edits, so at a
+  // zoom where the whole map fits a picture they are drawn once and copied.
+  if (o.show.paths || o.show.stamps || o.show.markers) {
+    const std::string key = pictureKey(
+        {"vectors", st, std::to_string(vectorPrint(map))},
+        {static_cast<double>(o.show.paths), static_cast<double>(o.show.stamps), static_cast<double>(o.show.markers),
+         static_cast<double>(o.show.labels), static_cast<double>(map.decor.labels), static_cast<double>(map.decor.cityNames)});
+    if (key != vectorsKey_) {
+      pictures_.forget(vectorsKey_);
+      vectorsKey_ = key;
+    }
+    pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
+      drawVectors({c, map, pictures_, st, sc.L, sc.F, u, SeamCopies(c, map)}, o);
+    });
+  }
   if (o.show.labels && map.decor.labels)
     for (const Label& l : map.labels) {
       const double reach = textReach(l.text, (l.size > 0 ? l.size : 18) * 1.3);

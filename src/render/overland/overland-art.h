@@ -50,7 +50,8 @@ class OverlandArt : public RasterArt {
 
  private:
   std::string symbolKey() const;
-  mutable OverlayPictures pictures_;  // the overlay's lettering and decor at the zoom last drawn
+  mutable OverlayPictures pictures_;  // the overlay's lettering, vectors and decor at the zoom last drawn
+  mutable std::string vectorsKey_;    // the vectors' picture last drawn, dropped once they change
   int64_t noiseSeed_;  // the map seed the noise fields were made from
 };
 

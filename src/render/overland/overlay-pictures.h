@@ -23,6 +23,8 @@ class OverlayPictures {
             const std::function<void(art::Canvas2D&)>& draw);
   // Forgets every picture: what they show changed.
   void clear() { pictures_.clear(); }
+  // Forgets one picture that will not be asked for again.
+  void forget(const std::string& key) { pictures_.erase(key); }
 
  private:
   QTransform linear_;  // the scale and rotation the stored pictures were made for
