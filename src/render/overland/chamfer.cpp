@@ -54,7 +54,7 @@ inline uint32_t least(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 // a + k, held at FAR_DISTANCE: the same minimum as the sum taken in 32 bits, since a stored
 // distance never exceeds FAR_DISTANCE.
-inline uint16_t plus(uint16_t a, uint16_t k) { return a > FAR_DISTANCE - k ? FAR_DISTANCE : static_cast<uint16_t>(a + k); }
+inline uint16_t plus(uint16_t a, uint16_t k) { return static_cast<uint16_t>(std::min<uint16_t>(a, FAR_DISTANCE - k) + k); }
 
 // One row of a pass in two steps: first what the finished neighbouring row offers each pixel
 // (independent per pixel, so the compiler vectorises it), then the sequential run along the row.
@@ -65,7 +65,7 @@ void takeFromRow(uint16_t* row, const uint16_t* other, int x0, int x1) {
   if (x0 < last) row[x0] = static_cast<uint16_t>(least(row[x0], other[x0 + 1] + DIAGONAL));
   for (int x = x0 + 1; x < last; ++x) {
     const uint16_t side = std::min(other[x - 1], other[x + 1]);
-    row[x] = std::min({row[x], plus(other[x], STRAIGHT), plus(side, DIAGONAL)});
+    row[x] = std::min(row[x], std::min(plus(other[x], STRAIGHT), plus(side, DIAGONAL)));
   }
   if (x0 < last) row[last] = static_cast<uint16_t>(least(row[last], least(other[last] + STRAIGHT, other[last - 1] + DIAGONAL)));
 }

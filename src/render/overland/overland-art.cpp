@@ -68,12 +68,11 @@ int OverlandArt::reach() const { return 48; }
 
 void OverlandArt::computeDistance(std::optional<PixelBox> window) {
   const PixelBox b = window ? *window : PixelBox{0, 0, map.W, map.H};
+  // Raw rows: a byte store could alias the vectors' own pointers, which would keep the loop scalar.
   for (int y = b.y0; y < b.y1; ++y) {
-    const size_t row = static_cast<size_t>(y) * map.W;
-    for (int x = b.x0; x < b.x1; ++x) {
-      const uint8_t c = map.terrain[row + x];
-      group[row + x] = c == T::OCEAN || c == T::WATER;
-    }
+    const uint8_t* terrain = map.terrain.data() + static_cast<size_t>(y) * map.W;
+    uint8_t* out = group.data() + static_cast<size_t>(y) * map.W;
+    for (int x = b.x0; x < b.x1; ++x) out[x] = (terrain[x] == T::OCEAN) | (terrain[x] == T::WATER);
   }
   chamferDistance(group.data(), dist.data(), map.W, map.H, window);
 }
