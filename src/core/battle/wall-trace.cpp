@@ -1,6 +1,8 @@
 #include "core/battle/wall-trace.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tolva {
 
@@ -43,21 +45,48 @@ std::vector<Point> simplifyLine(const std::vector<Point>& pts, double eps) {
 
 // The boundary edges of the solid pixels, each with the solid pixel on its left as seen on screen.
 std::vector<Edge> boundaryEdges(const uint8_t* mask, int W, int H) {
-  const auto solid = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < W && y < H && mask[static_cast<size_t>(y) * W + x] == 1;
-  };
   const auto corner = [W](int x, int y) { return y * (W + 1) + x; };
   std::vector<Edge> edges;
-  for (int y = 0; y < H; ++y)
+  for (int y = 0; y < H; ++y) {
+    const uint8_t* row = mask + static_cast<size_t>(y) * W;
+    const uint8_t* up = y > 0 ? row - W : nullptr;
+    const uint8_t* down = y + 1 < H ? row + W : nullptr;
     for (int x = 0; x < W; ++x) {
-      if (!solid(x, y)) continue;
-      if (!solid(x, y - 1)) edges.push_back({corner(x + 1, y), corner(x, y)});
-      if (!solid(x - 1, y)) edges.push_back({corner(x, y), corner(x, y + 1)});
-      if (!solid(x, y + 1)) edges.push_back({corner(x, y + 1), corner(x + 1, y + 1)});
-      if (!solid(x + 1, y)) edges.push_back({corner(x + 1, y + 1), corner(x + 1, y)});
+      // Walls are sparse: jump to the next solid pixel.
+      const void* next = std::memchr(row + x, 1, static_cast<size_t>(W - x));
+      if (!next) break;
+      x = static_cast<int>(static_cast<const uint8_t*>(next) - row);
+      if (!up || up[x] != 1) edges.push_back({corner(x + 1, y), corner(x, y)});
+      if (x == 0 || row[x - 1] != 1) edges.push_back({corner(x, y), corner(x, y + 1)});
+      if (!down || down[x] != 1) edges.push_back({corner(x, y + 1), corner(x + 1, y + 1)});
+      if (x + 1 == W || row[x + 1] != 1) edges.push_back({corner(x + 1, y + 1), corner(x + 1, y)});
     }
+  }
   return edges;
 }
+
+// The edges leaving each corner, in creation order, found by binary search in the edges sorted by
+// their start corner (a table over every corner of a large map would cost far more than the walls).
+class EdgesFrom {
+ public:
+  explicit EdgesFrom(const std::vector<Edge>& edges) : edges_(edges), order_(edges.size()), next_(edges.size()) {
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return edges_[a].from < edges_[b].from; });
+    for (size_t i = 0; i < next_.size(); ++i) next_[i] = static_cast<int>(i);
+  }
+  // The first edge from corner c that `used` does not mark, or -1.
+  int firstUnused(int c, const std::vector<bool>& used) {
+    const auto lo = std::lower_bound(order_.begin(), order_.end(), c, [&](int e, int v) { return edges_[e].from < v; });
+    if (lo == order_.end() || edges_[*lo].from != c) return -1;
+    int& k = next_[static_cast<size_t>(lo - order_.begin())];  // the range's cursor, kept at its first entry
+    while (k < static_cast<int>(order_.size()) && edges_[order_[k]].from == c && used[order_[k]]) ++k;
+    return k < static_cast<int>(order_.size()) && edges_[order_[k]].from == c ? order_[k] : -1;
+  }
+
+ private:
+  const std::vector<Edge>& edges_;
+  std::vector<int> order_, next_;
+};
 
 }  // namespace
 
@@ -82,20 +111,8 @@ Outline simplifyLoop(const Outline& loop, double eps) {
 
 std::vector<Outline> traceWalls(const uint8_t* mask, int W, int H, double epsilon) {
   const std::vector<Edge> edges = boundaryEdges(mask, W, H);
-  // The edges leaving each corner, in creation order: a flat list indexed per corner.
-  const size_t corners = static_cast<size_t>(W + 1) * (H + 1);
-  std::vector<int> start(corners + 1, 0), byCorner(edges.size());
-  for (const Edge& e : edges) ++start[static_cast<size_t>(e.from) + 1];
-  for (size_t c = 0; c < corners; ++c) start[c + 1] += start[c];
-  std::vector<int> fill(start.begin(), start.end() - 1);
-  for (size_t i = 0; i < edges.size(); ++i) byCorner[static_cast<size_t>(fill[static_cast<size_t>(edges[i].from)]++)] = static_cast<int>(i);
-  std::vector<int> next(start.begin(), start.end() - 1);  // first edge of each corner not yet known used
+  EdgesFrom from(edges);
   std::vector<bool> used(edges.size(), false);
-  const auto unusedFrom = [&](int c) {
-    int& k = next[static_cast<size_t>(c)];
-    while (k < start[static_cast<size_t>(c) + 1] && used[static_cast<size_t>(byCorner[static_cast<size_t>(k)])]) ++k;
-    return k < start[static_cast<size_t>(c) + 1] ? byCorner[static_cast<size_t>(k)] : -1;
-  };
   const auto point = [W](int c) { return Point{static_cast<double>(c % (W + 1)), static_cast<double>(c / (W + 1))}; };
 
   std::vector<Outline> out;
@@ -109,7 +126,7 @@ std::vector<Outline> traceWalls(const uint8_t* mask, int W, int H, double epsilo
       const int c = edges[static_cast<size_t>(e)].to;
       if (c == first) break;
       loop.push_back(point(c));
-      e = unusedFrom(c);
+      e = from.firstUnused(c, used);
     }
     if (loop.size() < 4) continue;
     Outline simple = simplifyLoop(loop, epsilon);
