@@ -33,6 +33,7 @@
 #include "ui/view/tolva-layer.h"
 #include "ui/panels/tool-panel.h"
 #include "ui/tools/tools.h"
+#include "ui/app/map-commands.h"
 #include "ui/app/world-commands.h"
 
 namespace tolva::ui {
@@ -84,6 +85,7 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   autosave_ = std::make_unique<Autosave>(*this);
   registerFileCommands(*this);
   registerWorldCommands(*this);
+  registerMapCommands(*this);
   registerArtExport(*this);
   bindTopbar();
   bindInput();
