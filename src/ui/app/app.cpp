@@ -20,6 +20,7 @@
 #include "ui/files/autosave.h"
 #include "ui/chrome/busy-overlay.h"
 #include "ui/panels/check-panel.h"
+#include "ui/panels/map-panel.h"
 #include "ui/chrome/dialogs.h"
 #include "ui/files/art-export.h"
 #include "ui/files/file-commands.h"
@@ -384,11 +385,10 @@ void App::buildSidebar(std::optional<SideTab> tab) {
   if (tab) sideTab = *tab;
   Sidebar* sidebar = window_->sidebar();
   sidebar->markTab(sideTab);
-  // The Map panel joins with the map commands.
   sidebar->setBody(sideTab == SideTab::help    ? helpPanel(toolKeys())
                    : sideTab == SideTab::check ? checkPanel(*this)
                    : sideTab == SideTab::tool  ? toolPanel(*this)
-                                               : new QWidget);
+                                               : mapPanel(*this));
 }
 
 void App::buildCrumbs() {

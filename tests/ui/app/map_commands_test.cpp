@@ -34,16 +34,9 @@ class MapCommandsTest : public test::FilesFixture {
     shell->setProject(createProject(world));
   }
 
-  // A detached map of `level` under `parent`, framed at `f`, added straight to the table.
+  // A map of `level` under `parent`, framed at `f`, added straight to the table.
   std::string addChild(const std::string& parent, Level level, const std::string& name, Frame f) {
-    MapParams p;
-    p.name = name;
-    p.level = level;
-    p.W = 400;
-    p.H = 250;
-    p.parentId = parent;
-    p.frame = f;
-    return shell->project()->add(createMap(p)).id;
+    return addDetailMap(*shell->project(), parent, level, name, std::move(f));
   }
 
   QPoint at(double x, double y) {
