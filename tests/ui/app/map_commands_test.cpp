@@ -248,6 +248,17 @@ TEST_F(MapCommandsTest, TheWheelDivesIntoAFrameAndClimbsBackOut) {
   EXPECT_NEAR(back.y, 270, 0.5);
 }
 
+TEST_F(MapCommandsTest, AFrameAcrossThePlanetsSeamIsDivedIntoFromItsWestEdgePart) {
+  const std::string root = shell->project()->rootId;
+  const std::string region = addChild(root, Level::Region, "Strait", {1990, 300, 120, 75, {}});
+  const QPointF pointer(view().vw() / 2, view().vh() / 2);
+  view().centerOn(30, 330, view().fitZoom());  // x 30 is x 2078 of the frame's east part
+  for (int n = 0; n < 60 && shell->mapId == root; ++n) wheel(pointer, 1);
+  ASSERT_EQ(shell->mapId, region);
+  const Point inside = view().toMap(pointer.x(), pointer.y());
+  EXPECT_NEAR(inside.x, (2078.0 - 1990) / 120 * shell->map()->W, 1);
+}
+
 TEST_F(MapCommandsTest, WithoutAutoDiveTheWheelOnlyZooms) {
   const std::string root = shell->project()->rootId;
   addChild(root, Level::Region, "Vale", {300, 200, 200, 125, {}});
