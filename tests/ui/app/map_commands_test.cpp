@@ -191,6 +191,14 @@ TEST_F(MapCommandsTest, DeletingARegionTakesItsLocalMapsAndOneUndoBringsAllBack)
   EXPECT_EQ(ids(), (std::vector<std::string>{root, other}));
 }
 
+TEST_F(MapCommandsTest, ParentLinksThatFormALoopStillGiveAFiniteSubtree) {
+  // A broken file: Vale's parent is Ford and Ford's parent is Vale.
+  const std::string vale = addChild(shell->project()->rootId, Level::Region, "Vale", {100, 100, 200, 120, {}});
+  const std::string ford = addChild(vale, Level::Local, "Ford", {10, 10, 50, 30, {}});
+  shell->project()->find(vale)->parentId = ford;
+  EXPECT_EQ(subtreeOf(*shell->project(), vale).size(), 2u);
+}
+
 TEST_F(MapCommandsTest, DeletingTheCurrentMapEntersItsParent) {
   const std::string region = addChild(shell->project()->rootId, Level::Region, "Vale", {100, 100, 200, 120, {}});
   const std::string local = addChild(region, Level::Local, "Ford", {10, 10, 50, 30, {}});
