@@ -47,6 +47,19 @@ class AppFixture : public ::testing::Test {
     return project.add(createMap(battle)).id;
   }
 
+  // Adds a 400 x 250 map of `level` under `parent`, framed at `frame`, and returns its id.
+  static std::string addDetailMap(Project& project, const std::string& parent, Level level, const std::string& name,
+                                  Frame frame = Frame{10, 10, 100, 60, {}}) {
+    MapParams p;
+    p.name = name;
+    p.level = level;
+    p.W = 400;
+    p.H = 250;
+    p.parentId = parent;
+    p.frame = std::move(frame);
+    return project.add(createMap(p)).id;
+  }
+
   Stage* stage() { return shell->window().stage(); }
   Viewport& view() { return shell->view(); }
 

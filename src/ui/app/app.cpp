@@ -20,6 +20,7 @@
 #include "ui/files/autosave.h"
 #include "ui/chrome/busy-overlay.h"
 #include "ui/panels/check-panel.h"
+#include "ui/panels/map-panel.h"
 #include "ui/chrome/dialogs.h"
 #include "ui/files/art-export.h"
 #include "ui/files/file-commands.h"
@@ -33,6 +34,7 @@
 #include "ui/view/tolva-layer.h"
 #include "ui/panels/tool-panel.h"
 #include "ui/tools/tools.h"
+#include "ui/app/map-commands.h"
 #include "ui/app/world-commands.h"
 
 namespace tolva::ui {
@@ -84,6 +86,7 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   autosave_ = std::make_unique<Autosave>(*this);
   registerFileCommands(*this);
   registerWorldCommands(*this);
+  registerMapCommands(*this);
   registerArtExport(*this);
   bindTopbar();
   bindInput();
@@ -382,11 +385,10 @@ void App::buildSidebar(std::optional<SideTab> tab) {
   if (tab) sideTab = *tab;
   Sidebar* sidebar = window_->sidebar();
   sidebar->markTab(sideTab);
-  // The Map panel joins with the map commands.
   sidebar->setBody(sideTab == SideTab::help    ? helpPanel(toolKeys())
                    : sideTab == SideTab::check ? checkPanel(*this)
                    : sideTab == SideTab::tool  ? toolPanel(*this)
-                                               : new QWidget);
+                                               : mapPanel(*this));
 }
 
 void App::buildCrumbs() {

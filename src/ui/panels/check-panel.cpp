@@ -165,9 +165,7 @@ void worldCheck(App& app, const Map& map, QVBoxLayout* column) {
 
 QWidget* checkPanel(App& app) {
   auto* panel = new QWidget;
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(14, 12, 14, 16);
-  column->setSpacing(8);
+  auto* column = panelColumn(panel);
   column->addWidget(panelLabel(QObject::tr("Game's-eye check"), "h"));
   if (const Map* map = app.map()) {
     if (isTolvaMap(*map))

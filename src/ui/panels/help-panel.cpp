@@ -100,9 +100,7 @@ QWidget* keyList(const std::vector<ToolKey>& keys) {
 
 QWidget* helpPanel(const std::vector<ToolKey>& tools) {
   auto* panel = new QWidget;
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(14, 12, 14, 16);
-  column->setSpacing(8);
+  auto* column = panelColumn(panel);
 
   column->addWidget(panelLabel(QObject::tr("How it fits together"), "h"));
   for (const HelpLine& line : INTRO)

@@ -10,4 +10,11 @@ QLabel* panelLabel(const QString& text, const char* role) {
   return l;
 }
 
+QVBoxLayout* panelColumn(QWidget* panel) {
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(14, 12, 14, 16);
+  column->setSpacing(8);
+  return column;
+}
+
 }  // namespace tolva::ui

@@ -21,6 +21,7 @@
 #include "core/game/palette.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
+#include "ui/panels/panel-label.h"
 #include "ui/tools/tools.h"
 
 namespace tolva::ui {
@@ -67,10 +68,7 @@ void pick(App& app, Set&& set) {
 // The panel under construction; the controls' handlers outlive it and hold only the application.
 class PanelBuilder {
  public:
-  PanelBuilder(App& app, QWidget* panel) : app_(app), panel_(panel), column_(new QVBoxLayout(panel)) {
-    column_->setContentsMargins(14, 12, 14, 16);
-    column_->setSpacing(8);
-  }
+  PanelBuilder(App& app, QWidget* panel) : app_(app), panel_(panel), column_(panelColumn(panel)) {}
 
   App& app() { return app_; }
 

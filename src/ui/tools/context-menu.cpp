@@ -13,6 +13,7 @@
 #include "core/raster/raster.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
+#include "ui/app/map-commands.h"
 #include "ui/app/qt-strings.h"
 #include "ui/tools/selection.h"
 #include "ui/view/stage.h"
@@ -185,6 +186,7 @@ void App::openContextMenu(QPointF at, Point p) {
     items.push_back(separator());
     const std::string id = child->id;
     add(tr("Open detail map ") + "\"" + qs(child->name) + "\"", [this, id] { enterMap(id); });
+    add(tr("Delete detail map ") + "\"" + qs(child->name) + "\"…", [this, id] { deleteMap(*this, id); });
   }
   showMenu(window_.get(), window_->stage(), at, items);
 }

@@ -73,8 +73,9 @@ void drawSegment(art::Canvas2D& ctx, Point a, Point b, double width, const std::
   ctx.restore();
 }
 
-// The dashed box of a drag, or the ellipse inscribed in it.
-void drawRectPreview(art::Canvas2D& ctx, Point a, Point b, double z, bool ellipse) {
+}  // namespace
+
+void drawRectPreview(art::Canvas2D& ctx, Point a, Point b, double z, bool ellipse, const char* fill) {
   ctx.save();
   ctx.setStrokeStyle("#fff");
   ctx.setLineWidth(1.5 / z);
@@ -84,9 +85,15 @@ void drawRectPreview(art::Canvas2D& ctx, Point a, Point b, double z, bool ellips
     addEllipse(ctx, (a.x + b.x) / 2, (a.y + b.y) / 2, std::abs(b.x - a.x) / 2, std::abs(b.y - a.y) / 2);
   else
     ctx.rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+  if (fill) {
+    ctx.setFillStyle(fill);
+    ctx.fill();
+  }
   ctx.stroke();
   ctx.restore();
 }
+
+namespace {
 
 bool squareBrush(const App& app, std::string_view id) {
   return (id == "brush" || id == "eraser" || id == "biome") && app.opts.brushShape == "square";
@@ -218,10 +225,9 @@ double wallRadius(const App& app) {
 
 // --- drag tools --------------------------------------------------------------------------------
 
-using Apply = void (*)(App&, Point a, Point b);
-using Draw = void (*)(App&, art::Canvas2D&, double z, Point a, Point b);
+}  // namespace
 
-void dragShape(Tool& t, Apply apply, Draw draw) {
+void dragShape(Tool& t, DragApply apply, DragDraw draw) {
   auto drag = std::make_shared<std::optional<std::pair<Point, Point>>>();
   const bool line = t.id == "line";
   t.down = [=](App& app, Point p, const ToolEvent&) {
@@ -258,6 +264,8 @@ void dragShape(Tool& t, Apply apply, Draw draw) {
       drawBrushOutline(ctx, *p, std::max(0.5, radiusOfSize(app)), false, z);
   };
 }
+
+namespace {
 
 // Paints on the current map's terrain as one undo edit.
 template <class Paint>

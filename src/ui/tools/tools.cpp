@@ -38,6 +38,7 @@ std::vector<Tool> makeTools() {
   for (Tool& t : tools) {
     attachPaintingTool(t);
     attachObjectTool(t);
+    attachDetailTool(t);
   }
   return tools;
 }

@@ -151,8 +151,17 @@ Point rectSnap(const App& app, Point p);
 // The one random source of every tool, seeded once at start-up.
 Mulberry32& toolRng();
 
+// A drag tool: the press starts a box at the rectangle-snapped point, moves with the button held
+// stretch it (Shift squares it, or keeps a line to 15-degree steps), the release applies it.
+using DragApply = void (*)(App&, Point a, Point b);
+using DragDraw = void (*)(App&, art::Canvas2D&, double z, Point a, Point b);
+void dragShape(Tool& t, DragApply apply, DragDraw draw);
+// The dashed box of a drag (or the ellipse inscribed in it), filled with `fill` when given.
+void drawRectPreview(art::Canvas2D& ctx, Point a, Point b, double z, bool ellipse, const char* fill = nullptr);
+
 // Handlers of the painting tools and of select and pan, attached to their records.
 void attachPaintingTool(Tool& tool);
 void attachObjectTool(Tool& tool);
+void attachDetailTool(Tool& tool);
 
 }  // namespace tolva::ui

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/document/doc.h"
+#include "core/procgen/child-map.h"
+#include "core/raster/raster.h"
 #include "core/raster/grid-geometry.h"
 #include "render/camera-pass.h"
 #include "ui/app/app.h"
@@ -94,8 +96,49 @@ void Viewport::zoomAt(double sx, double sy, double factor) {
   const bool atLimit = factor > 1 && z == cam.z;
   cam = {before.x - sx / z, before.y - sy / z, z};
   needs = true;
-  // Diving into and climbing out of detail maps joins here once detail maps can be made.
-  if (atLimit) app_.hintDeeper();
+  const Map* map = app_.map();
+  if (!map || !app_.settings.autoDive) {
+    if (atLimit) app_.hintDeeper();
+    return;
+  }
+  if (factor > 1) {
+    if (const Map* child = diveTarget(*map, before, z)) return dive(*child, sx, sy, before);
+    if (atLimit) app_.hintDeeper();
+  } else if (z < fitZoom() * 0.72) {
+    climb(*map, sx, sy, before);
+  }
+}
+
+const Map* Viewport::diveTarget(const Map& map, Point p, double z) const {
+  const Project* project = app_.project();
+  if (!project) return nullptr;
+  const double px = wraps(map) ? mod(p.x, map.W) : p.x;
+  for (const Map* child : childrenOf(*project, map.id)) {
+    if (!child->frame) continue;
+    const Frame& f = *child->frame;
+    const bool across = wraps(map) && px + map.W <= f.x + f.w;  // the part past the east edge
+    // Only once the frame would fill more than the view: a dive never shrinks the picture.
+    if (((px >= f.x && px <= f.x + f.w) || across) && p.y >= f.y && p.y <= f.y + f.h && f.w * z >= vw() * 1.15)
+      return child;
+  }
+  return nullptr;
+}
+
+void Viewport::dive(const Map& child, double sx, double sy, Point p) {
+  const Map* map = app_.map();
+  const std::optional<double> parentW = map && wraps(*map) ? std::optional<double>(map->W) : std::nullopt;
+  const Point c = parentToChild(child, p.x, p.y, parentW);
+  const double cz = cam.z * child.frame->w / child.W;
+  app_.enterMap(child.id, Camera{c.x - sx / cz, c.y - sy / cz, cz});
+}
+
+void Viewport::climb(const Map& map, double sx, double sy, Point p) {
+  const Project* project = app_.project();
+  const Map* parent = project && map.parentId && map.frame ? project->find(*map.parentId) : nullptr;
+  if (!parent) return;
+  const Point q = childToParent(map, p.x, p.y);
+  const double pz = cam.z * map.W / map.frame->w;
+  app_.enterMap(parent->id, Camera{q.x - sx / pz, q.y - sy / pz, pz});
 }
 
 void Viewport::setCopyTransform(double ox) {

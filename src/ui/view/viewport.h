@@ -57,7 +57,12 @@ class Viewport {
   Point toScreen(double x, double y) const;
   void centerOn(double x, double y, std::optional<double> z = std::nullopt);
   void pan(double dx, double dy);
+  // Zooms about a screen point, keeping the map point under it. With auto-dive on, zooming in over
+  // a detail map's frame enters the child, and zooming out well past a child's fit returns to its
+  // parent, the picture continuing across the switch.
   void zoomAt(double sx, double sy, double factor);
+  // Enters `child` with a camera continuing the current picture: parent point p stays at (sx, sy).
+  void dive(const Map& child, double sx, double sy, Point p);
   void render();
   // Forgets pictures of text, so they are drawn again in newly registered faces.
   void clearTextCache() { chips_.clear(); }
@@ -77,6 +82,9 @@ class Viewport {
   // Where a chip goes so that it covers none placed before it; none when there is no room.
   std::optional<QRectF> placeChip(QRectF box, double period);
   void drawChildren(const Map& map, const DrawOptions& o);
+  // The first child whose frame holds p and would be at least 1.15 view widths wide at zoom z.
+  const Map* diveTarget(const Map& map, Point p, double z) const;
+  void climb(const Map& map, double sx, double sy, Point p);
   void setCopyTransform(double ox);
 
   QWidget* surface_;

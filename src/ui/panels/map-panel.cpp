@@ -1,0 +1,96 @@
+#include "ui/panels/map-panel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <string>
+
+#include "core/document/doc.h"
+#include "ui/app/app.h"
+#include "ui/app/map-commands.h"
+#include "ui/app/qt-strings.h"
+#include "ui/panels/panel-label.h"
+
+namespace tolva::ui {
+
+namespace {
+
+struct ShowSwitch {
+  const char* id;
+  const char* label;
+  bool Layers::*layer;
+};
+
+constexpr ShowSwitch SHOW_SWITCHES[] = {
+    {"paths", "Roads & rivers", &Layers::paths}, {"markers", "Cities & POIs", &Layers::markers},
+    {"stamps", "Stamps", &Layers::stamps},       {"labels", "Labels", &Layers::labels},
+    {"decor", "Decorations", &Layers::decor},    {"grid", "Grid", &Layers::grid},
+    {"children", "Detail maps", &Layers::children},
+};
+
+QCheckBox* toggle(QWidget* panel, const QString& id, const char* label, bool& value, App& app) {
+  auto* box = new QCheckBox(QObject::tr(label), panel);
+  box->setObjectName("show-" + id);
+  box->setChecked(value);
+  QObject::connect(box, &QCheckBox::toggled, panel, [&app, &value](bool on) {
+    value = on;
+    app.view().needs = true;
+  });
+  return box;
+}
+
+// Runs an atlas action once the click that asked for it has finished: it rebuilds this panel.
+void later(App& app, std::function<void()> action) { QTimer::singleShot(0, &app, std::move(action)); }
+
+void atlasRow(App& app, QWidget* panel, QVBoxLayout* column, const Map& map, int depth) {
+  auto* row = new QWidget(panel);
+  row->setObjectName(qs("atlas-" + map.id));
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(14 * depth + 6, 0, 0, 0);
+  line->setSpacing(4);
+  auto* open = new QPushButton(qs(levelInfo(map.level).name) + QStringLiteral(" · ") + qs(map.name), row);
+  open->setObjectName("atlas-open");
+  open->setProperty("active", app.mapId == map.id);
+  QObject::connect(open, &QPushButton::clicked, row, [&app, id = map.id] { later(app, [&app, id] { app.enterMap(id); }); });
+  line->addWidget(open, 1);
+  if (map.parentId) {
+    auto* remove = new QPushButton(QStringLiteral("✕"), row);
+    remove->setObjectName("atlas-delete");
+    remove->setToolTip(QObject::tr("Delete this map (and its detail maps)"));
+    QObject::connect(remove, &QPushButton::clicked, row,
+                     [&app, id = map.id] { later(app, [&app, id] { deleteMap(app, id); }); });
+    line->addWidget(remove);
+  }
+  column->addWidget(row);
+  for (const Map* child : childrenOf(*app.project(), map.id)) atlasRow(app, panel, column, *child, depth + 1);
+}
+
+}  // namespace
+
+QWidget* mapPanel(App& app) {
+  auto* panel = new QWidget;
+  auto* column = panelColumn(panel);
+  const Map* map = app.map();
+  if (!map) return panel;
+
+  column->addWidget(panelLabel(QObject::tr("Show"), "h"));
+  for (const ShowSwitch& s : SHOW_SWITCHES) column->addWidget(toggle(panel, s.id, s.label, app.layers.*s.layer, app));
+  column->addWidget(
+      toggle(panel, QStringLiteral("autoDive"), "Scroll-zoom dives into / out of detail maps", app.settings.autoDive, app));
+
+  column->addWidget(panelLabel(QObject::tr("Atlas"), "h"));
+  if (const Map* root = app.project()->find(app.project()->rootId)) atlasRow(app, panel, column, *root, 0);
+  if (levelInfo(map->level).next) {
+    auto* add = new QPushButton(QObject::tr("⊕ Add a detail map (drag a frame)"), panel);
+    add->setObjectName("atlas-add");
+    QObject::connect(add, &QPushButton::clicked, panel, [&app] { later(app, [&app] { app.setTool("detail"); }); });
+    column->addWidget(add);
+  }
+  column->addStretch(1);
+  return panel;
+}
+
+}  // namespace tolva::ui
