@@ -50,7 +50,8 @@ int runDetail(const Args& args) {
   if (auto level = args.choice("--level", {"region", "local", "battle"})) o.level = levelFromString(*level);
   const Level level = o.level ? *o.level : levelInfo(parent->level).next.value_or(Level::Battle);
   if (auto problem = detailFrameProblem(*parent, frame, level)) throw Error(*problem);
-  if (auto name = args.get("--name")) o.name = *name;
+  const auto typed = args.get("--name");
+  o.name = typed && !typed->empty() ? *typed : detailName(project, *parent, frame, level);
   if (auto w = args.choice("--width", {"1024", "2048", "3072"})) o.W = std::stoi(*w);
   // As the form keeps them: squares within 6..120 and no battle map wider than 4096 pixels.
   o.gridPx = args.integer("--grid-px", 24, 140).value_or(70);
@@ -78,7 +79,8 @@ Command detailCommand() {
           "  --frame X,Y,W,H     the area of the parent map, in its pixels\n"
           "  --map PARENT_ID     the parent map (default: the root map)\n"
           "  --level LEVEL       region, local or battle (default: the level below the parent's)\n"
-          "  --name NAME         the new map's name (default: its level \"of\" the parent's name)\n"
+          "  --name NAME         the new map's name (default: the first named city in the frame, with\n"
+          "                      \" encounter\" on a battle map, else the level's name and a number)\n"
           "  --width W           width of a region or local map: 1024, 2048 or 3072 (default 2048)\n"
           "  --cols N            battle map width in 5-ft squares, 6..120 (default 40; at most 4096 pixels)\n"
           "  --grid-px N         battle map pixels per square, 24..140 (default 70)\n"

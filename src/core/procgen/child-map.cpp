@@ -61,6 +61,22 @@ std::optional<std::string> detailFrameProblem(const Map& parent, const Frame& fr
   return std::nullopt;
 }
 
+namespace {
+
+bool inFrame(const Map& parent, const Frame& f, const Marker& m) {
+  const bool across = wraps(parent) && m.x + parent.W <= f.x + f.w;  // past a planet's east edge
+  return ((m.x >= f.x && m.x <= f.x + f.w) || across) && m.y >= f.y && m.y <= f.y + f.h;
+}
+
+}  // namespace
+
+std::string detailName(const Project& project, const Map& parent, const Frame& frame, Level level) {
+  const auto city = std::find_if(parent.markers.begin(), parent.markers.end(),
+                                 [&](const Marker& m) { return m.kind == "city" && inFrame(parent, frame, m); });
+  if (city != parent.markers.end() && !city->name.empty()) return city->name + (level == Level::Battle ? " encounter" : "");
+  return std::string(levelInfo(level).name) + " " + std::to_string(childrenOf(project, parent.id).size() + 1);
+}
+
 std::vector<std::vector<Point>> clipPolyline(const std::vector<Point>& pts, double x0, double y0, double x1, double y1) {
   std::vector<std::vector<Point>> runs;
   bool open = false;

@@ -47,6 +47,11 @@ Point parentToChild(const Map& child, double px, double py, std::optional<double
 // level must lie deeper than the parent's.
 std::optional<std::string> detailFrameProblem(const Map& parent, const Frame& frame, Level level);
 
+// The name a detail map gets when none was typed: the first city marker in the frame (edges
+// included, across a planet's seam too) when it has a name, with " encounter" on a battle map;
+// else the level's name and the number of the parent's next child.
+std::string detailName(const Project& project, const Map& parent, const Frame& frame, Level level);
+
 // A new detached child map over `frame` of `parent`; the caller adds it to the project.
 std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const ChildOptions& options = {});
 

@@ -40,11 +40,6 @@ ChildOptions childOptions(const Project& project, const Map& parent, const Frame
   return o;
 }
 
-bool inFrame(const Map& parent, const Frame& f, const Marker& m) {
-  const bool across = wraps(parent) && m.x + parent.W <= f.x + f.w;  // past a planet's east edge
-  return ((m.x >= f.x && m.x <= f.x + f.w) || across) && m.y >= f.y && m.y <= f.y + f.h;
-}
-
 int64_t rasterBytes(const Map& m) {
   return static_cast<int64_t>(m.terrain.size() + m.hint.size() + (m.walls ? m.walls->size() : 0) +
                               (m.biome ? m.biome->size() : 0));
@@ -84,14 +79,6 @@ std::vector<FormField> detailFields(const Map& parent) {
                   {{std::string("inherit"), QObject::tr("Terrain and buildings of this area")}}, std::string("inherit"))
           .when(battleChosen),
   };
-}
-
-std::string detailName(const Project& project, const Map& parent, const Frame& frame, Level level) {
-  const auto city = std::find_if(parent.markers.begin(), parent.markers.end(),
-                                 [&](const Marker& m) { return m.kind == "city" && inFrame(parent, frame, m); });
-  if (city != parent.markers.end() && !city->name.empty())
-    return city->name + (level == Level::Battle ? " encounter" : "");
-  return std::string(levelInfo(level).name) + " " + std::to_string(childrenOf(project, parent.id).size() + 1);
 }
 
 void createDetail(App& app, const Frame& frame) {

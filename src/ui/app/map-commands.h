@@ -18,9 +18,6 @@ std::vector<FormField> detailFields(const Map& parent);
 // Asks for the detail map's settings and builds it over `frame` of the current map; a frame that
 // cannot hold one is refused with a toast.
 void createDetail(App& app, const Frame& frame);
-// The name a detail map gets when none was typed: the first named city in the frame (with
-// " encounter" on a battle map), else the level's name and the number of the next child.
-std::string detailName(const Project& project, const Map& parent, const Frame& frame, Level level);
 
 // Puts a map into the project as one undoable entry.
 void addMap(App& app, std::shared_ptr<Map> child);
