@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 #include "ui/app/app.h"
 #include "ui/app/map-commands.h"
 #include "ui/app/qt-strings.h"
+#include "ui/chrome/shell-style.h"
 #include "ui/panels/panel-label.h"
 
 namespace tolva::ui {
@@ -31,15 +34,39 @@ constexpr ShowSwitch SHOW_SWITCHES[] = {
     {"children", "Detail maps", &Layers::children},
 };
 
-QCheckBox* toggle(QWidget* panel, const QString& id, const char* label, bool& value, App& app) {
-  auto* box = new QCheckBox(QObject::tr(label), panel);
+// A label that wraps within the sidebar and toggles its check box when clicked, as a check box's
+// own text would (which never wraps, and would widen the sidebar past the window).
+class ToggleLabel : public QLabel {
+ public:
+  ToggleLabel(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box) {
+    setWordWrap(true);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) box_->toggle();
+  }
+
+ private:
+  QCheckBox* box_;
+};
+
+QWidget* toggle(QWidget* panel, const QString& id, const char* label, bool& value, App& app) {
+  auto* row = new QWidget(panel);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(6);
+  auto* box = new QCheckBox(row);
   box->setObjectName("show-" + id);
+  box->setAccessibleName(QObject::tr(label));
   box->setChecked(value);
   QObject::connect(box, &QCheckBox::toggled, panel, [&app, &value](bool on) {
     value = on;
     app.view().needs = true;
   });
-  return box;
+  line->addWidget(box, 0, Qt::AlignTop);
+  line->addWidget(new ToggleLabel(QObject::tr(label), box, row), 1);
+  return row;
 }
 
 // Runs an atlas action once the click that asked for it has finished: it rebuilds this panel.
@@ -51,8 +78,15 @@ void atlasRow(App& app, QWidget* panel, QVBoxLayout* column, const Map& map, int
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(14 * depth + 6, 0, 0, 0);
   line->setSpacing(4);
-  auto* open = new QPushButton(qs(levelInfo(map.level).name) + QStringLiteral(" · ") + qs(map.name), row);
+  const QString title = qs(levelInfo(map.level).name) + QStringLiteral(" · ") + qs(map.name);
+  auto* open = new QPushButton(row);
+  // Cut to the sidebar's width with an ellipsis, and no "&" taken for a shortcut mark.
+  const int room = SIDEBAR_WIDTH - 28 - (14 * depth + 6) - (map.parentId ? 34 : 0) - 24;
+  open->setText(open->fontMetrics().elidedText(title, Qt::ElideRight, room).replace(QLatin1Char('&'), QStringLiteral("&&")));
   open->setObjectName("atlas-open");
+  open->setToolTip(title);
+  // Deep trees and long names shrink the button rather than widen the sidebar.
+  open->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   open->setProperty("active", app.mapId == map.id);
   QObject::connect(open, &QPushButton::clicked, row, [&app, id = map.id] { later(app, [&app, id] { app.enterMap(id); }); });
   line->addWidget(open, 1);
@@ -86,6 +120,7 @@ QWidget* mapPanel(App& app) {
   if (levelInfo(map->level).next) {
     auto* add = new QPushButton(QObject::tr("⊕ Add a detail map (drag a frame)"), panel);
     add->setObjectName("atlas-add");
+    add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QObject::connect(add, &QPushButton::clicked, panel, [&app] { later(app, [&app] { app.setTool("detail"); }); });
     column->addWidget(add);
   }

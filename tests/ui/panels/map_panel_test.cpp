@@ -38,9 +38,13 @@ TEST_F(MapPanelTest, TheSwitchesChangeWhatTheViewShows) {
   QCheckBox* children = find<QCheckBox>("show-children");
   QCheckBox* dive = find<QCheckBox>("show-autoDive");
   ASSERT_TRUE(children && dive);
-  EXPECT_EQ(children->text(), "Detail maps");
+  EXPECT_EQ(children->accessibleName(), "Detail maps");
   children->click();
-  dive->click();
+  // The wrapped label beside a switch toggles it too, as a check box's own text would.
+  QLabel* diveLabel = dive->parentWidget()->findChild<QLabel*>();
+  ASSERT_TRUE(diveLabel);
+  EXPECT_EQ(diveLabel->text(), "Scroll-zoom dives into / out of detail maps");
+  QTest::mouseClick(diveLabel, Qt::LeftButton);
   EXPECT_FALSE(shell->layers.children);
   EXPECT_FALSE(shell->settings.autoDive);
 }
