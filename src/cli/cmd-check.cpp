@@ -29,15 +29,15 @@ void refuseOtherJson(const std::string& path, std::string_view bytes) {
   throw Error(fileName(path) + ": a JSON " + parsed.type_name() + ", not a Tolva Map Builder project or a picture");
 }
 
-CheckRequest requestForProject(const std::string& path, std::string_view bytes) {
+CheckRequest requestForProject(const std::string& path, std::string_view bytes, const Args& args) {
   Project project;
   try {
     project = parseProject(bytes);
   } catch (const std::exception& e) {
     throw Error("Could not open " + fileName(path) + ": " + e.what());
   }
-  const Map& map = project.root();
-  if (!isTolvaMap(map)) throw Error("the root map is not a world map, so the game never reads it");
+  const Map& map = chosenMap(project, args);
+  if (!isTolvaMap(map)) throw Error("\"" + map.name + "\" is not a world map, so the game never reads it");
   TolvaImage image = tolvaRender(map);
   return {1, map.id, std::move(image.rgba), image.W, image.H, map.mode, coverageOf(map)};
 }
@@ -65,7 +65,8 @@ int runCheck(const Args& args) {
   if (project && (args.has("--mode") || args.has("--coverage")))
     throw UsageError("--mode and --coverage are for pictures: a project's world map carries its own");
   if (!project) refuseOtherJson(path, bytes);
-  CheckRequest request = project ? requestForProject(path, bytes) : requestForPicture(path, bytes, args);
+  if (!project && args.has("--map")) throw UsageError("--map is for projects: a picture holds one map");
+  CheckRequest request = project ? requestForProject(path, bytes, args) : requestForPicture(path, bytes, args);
 
   CheckWorker worker;
   worker.post(std::move(request));
@@ -113,17 +114,18 @@ int runImport(const Args& args) {
 Command checkCommand() {
   return {"check",
           "list everything the game will misread in a map",
-          "tolva-map-builder check INPUT [--mode planet|landmass] [--coverage LON,LAT] [--json]",
-          "Runs the game's-eye check on a project's world map (rendered in canonical colours, exactly as\n"
+          "tolva-map-builder check INPUT [--map ID] [--mode planet|landmass] [--coverage LON,LAT] [--json]",
+          "Runs the game's-eye check on a project's world map (by default the root; rendered in canonical colours, exactly as\n"
           "exported) or on any picture, and prints the summary, the game grid, every warning and the\n"
           "coverage of each feature in pixels and in game cells.\n"
           "Exit status: 0 when the game reads the map as intended, 3 when there are errors or warnings,\n"
           "1 when the check could not run.\n\n"
+          "  --map ID              for a project: the world map to check (default: the root map)\n"
           "  --mode MODE           for a picture: planet or landmass (default: planet when the picture is\n"
           "                        2:1 within 0.03, else landmass)\n"
           "  --coverage LON,LAT    for a landmass picture: share of the globe it spans (default 0.3,0.3)\n"
           "  --json                print { warnings, stats, view } as JSON\n",
-          {{"--mode", true}, {"--coverage", true}, {"--json", false}},
+          {{"--map", true}, {"--mode", true}, {"--coverage", true}, {"--json", false}},
           runCheck};
 }
 

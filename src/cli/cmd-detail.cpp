@@ -42,9 +42,7 @@ int runDetail(const Args& args) {
   const std::string out = args.output();
   const Frame frame = parseFrame(args);
   Project project = loadProject(args.positional.front());
-  const auto id = args.get("--map");
-  Map* parent = id ? project.find(*id) : &project.root();
-  if (!parent) throw Error("there is no map " + *id + " in this project");
+  Map* parent = &chosenMap(project, args);
 
   ChildOptions o;
   if (auto level = args.choice("--level", {"region", "local", "battle"})) o.level = levelFromString(*level);

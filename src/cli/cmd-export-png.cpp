@@ -20,9 +20,9 @@ int runExportPng(const Args& args) {
   const auto sidecarPath = args.get("--sidecar");
   if (sidecarPath && sidecarPath->empty()) throw UsageError("--sidecar needs a file name");
 
-  const Project project = loadProject(args.positional.front());
-  const Map& map = project.root();
-  if (!isTolvaMap(map)) throw Error("the root map is not a world map, so it has no game export");
+  Project project = loadProject(args.positional.front());
+  const Map& map = chosenMap(project, args);
+  if (!isTolvaMap(map)) throw Error("\"" + map.name + "\" is not a world map, so it has no game export");
 
   const int width = widthChoice ? std::stoi(*widthChoice) : defaultExportWidth(map);
   const int height = exportHeight(map, width);
@@ -49,14 +49,16 @@ int runExportPng(const Args& args) {
 Command exportPngCommand() {
   return {"export-png",
           "write the canonical PNG the game reads",
-          "tolva-map-builder export-png PROJECT -o OUT.png [--width 1024|2048|3072|4096] [--sidecar OUT.json]",
-          "Renders the project's root world map in canonical colours, exactly as Tolva Map reads it.\n"
+          "tolva-map-builder export-png PROJECT -o OUT.png [--map ID] [--width 1024|2048|3072|4096] [--sidecar OUT.json]",
+          "Renders a world map of the project (by default the root) in canonical colours, exactly as Tolva Map\n"
+          "reads it.\n"
           "Refused when the PNG would exceed the game's 12 MB limit.\n\n"
           "  -o OUT.png            the PNG to write\n"
+          "  --map ID              the world map to export (default: the root map)\n"
           "  --width W             1024, 2048, 3072 or 4096 (default: the map width rounded to a multiple\n"
           "                        of 1024 within 1024..4096); planets are W / 2 high, landmasses keep their ratio\n"
           "  --sidecar OUT.json    also write the labels sidecar (names and positions)\n",
-          {{"-o", true}, {"--width", true}, {"--sidecar", true}},
+          {{"-o", true}, {"--map", true}, {"--width", true}, {"--sidecar", true}},
           runExportPng};
 }
 

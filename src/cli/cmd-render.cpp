@@ -50,9 +50,7 @@ int runRender(const Args& args) {
   const ui::ArtContent content{layersOf(args), !args.has("--no-decor")};
 
   Project project = loadProject(args.positional.front());
-  const auto id = args.get("--map");
-  Map* map = id ? project.find(*id) : &project.root();
-  if (!map) throw Error("there is no map " + *id + " in this project");
+  Map* map = &chosenMap(project, args);
   const double scale = scaleChoice ? std::stod(*scaleChoice) : 1;
   const int width = ui::scaledSize(map->W, scale);
   if (width > ui::ART_MAX_WIDTH)

@@ -10,6 +10,7 @@
 
 namespace tolva {
 struct Project;
+struct Map;
 }
 
 namespace tolva::cli {
@@ -36,6 +37,9 @@ Command detailCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);
+
+// The map named by --map, else the root map; raises Error when the project has no such map.
+Map& chosenMap(Project& project, const Args& args);
 
 // Writes bytes to `path` atomically; raises Error on failure.
 void writeOutput(const std::string& path, std::string_view bytes);

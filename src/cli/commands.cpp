@@ -69,6 +69,13 @@ Project loadProject(const std::string& path) {
   }
 }
 
+Map& chosenMap(Project& project, const Args& args) {
+  const auto id = args.get("--map");
+  Map* map = id ? project.find(*id) : &project.root();
+  if (!map) throw Error("there is no map " + *id + " in this project");
+  return *map;
+}
+
 void writeOutput(const std::string& path, std::string_view bytes) { platform::writeFileDurably(path, bytes); }
 
 int runMain(int argc, char** argv) {

@@ -297,6 +297,15 @@ TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {
                              " --level battle --frame 100,100,60,40 --cols 120 --grid-px 70 --name Harrow -o " + path("b.json"));
   ASSERT_EQ(battle.status, 0) << battle.err;
   const std::string battleId = battle.out.substr(0, battle.out.find('\n'));
+  // Any map of the tree can be named; only world maps have a game picture.
+  const Outcome exported = run("export-png " + path("r.json") + " --map " + regionId + " -o " + path("r.png"));
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_EQ(exported.err.rfind("error: \"", 0), 0u) << exported.err;
+  EXPECT_NE(exported.err.find("\" is not a world map, so it has no game export"), std::string::npos) << exported.err;
+  EXPECT_FALSE(fs::exists(path("r.png")));
+  EXPECT_EQ(run("check " + path("r.json") + " --map " + regionId).status, 1);
+  EXPECT_EQ(run("check " + path("r.json") + " --map nope").err.rfind("error: there is no map nope", 0), 0u);
+  EXPECT_EQ(run("render " + path("r.json") + " --map " + regionId + " -o " + path("r.png")).status, 0);
   const auto project = nlohmann::json::parse(tolva::readFile(path("b.json")));
   const auto& r = project["maps"][regionId];
   EXPECT_EQ(r["level"], "region");
