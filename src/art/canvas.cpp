@@ -524,7 +524,7 @@ bool Canvas2D::needsLayer() const {
 // straight onto the surface, which gives the same pixels. paint(p, toTarget) draws the shape with
 // p, where toTarget maps device pixels onto p's device.
 template <class Paint>
-void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
+void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect) {
   if (surface_->image.isNull()) return;
   const State& s = *state_;
   if (!needsLayer()) {
@@ -537,6 +537,19 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   const QRect surfaceRect = surface_->image.rect();
   const bool shadow = castsShadow();
   const double sigma = s.shadowBlur / 2;
+  // A solid axis-aligned rectangle casts its shadow without a picture of it; the shape itself is then
+  // composited as it would be without a shadow.
+  if (shadow && rect && s.filter.empty() && !s.composite->unbounded && s.composite->scalesByOpacity) {
+    QPainter& p = painter();
+    p.setTransform(QTransform());
+    p.setCompositionMode(s.composite->mode);
+    p.setOpacity(1);
+    compositeShadow(p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect),
+                    QPoint(0, 0));
+    p.setOpacity(s.globalAlpha);
+    paint(p, QTransform());
+    return;
+  }
   const int filterReach = s.filter.reach();
   // Content this far outside the surface can still reach it through the filter or the shadow.
   const int mx = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetX))) : 0);
@@ -563,30 +576,11 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   p.setTransform(QTransform());
   p.setCompositionMode(s.composite->mode);
   p.setOpacity(1);
-  // Source-over without a clip is blended here, as Qt would blend it, with no picture of the
-  // shadow made first.
-  const bool direct = s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping();
-  if (shadow) {
-    const AlphaPlane plane = castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS);
-    const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
-    QPoint at = layerRect.topLeft() + plane.origin;
-    if (direct) {
-      blendOver(surface_->image, at, QSize(plane.width, plane.height),
-                [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
-    } else {
-      QImage cast = colorize(plane, palette);
-      if (s.composite->unbounded) {
-        QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        QPainter(&whole).drawImage(at, cast);
-        cast = std::move(whole);
-        at = QPoint(0, 0);
-      }
-      blitImage(p, at, cast);
-    }
-  }
+  if (shadow)
+    compositeShadow(p, castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS), layerRect.topLeft());
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
-  if (direct) {
+  // Source-over without a clip is blended here, as Qt would blend it.
+  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
     const uchar* bits = layer.constBits();
     const qsizetype stride = layer.bytesPerLine();
     blendOver(surface_->image, layerRect.topLeft(), layer.size(),
@@ -595,6 +589,28 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
     blitImage(p, layerRect.topLeft(), layer);
   }
   surface_->layer = std::move(layer);
+}
+
+void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset) {
+  const State& s = *state_;
+  if (plane.data.empty()) return;
+  const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
+  QPoint at = offset + plane.origin;
+  // Source-over without a clip is blended here, with no picture of the shadow made first.
+  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
+    blendOver(surface_->image, at, QSize(plane.width, plane.height),
+              [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
+    return;
+  }
+  QImage cast = colorize(plane, palette);
+  if (s.composite->unbounded) {
+    QImage whole(surface_->image.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter(&whole).drawImage(at, cast);
+    cast = std::move(whole);
+    at = QPoint(0, 0);
+  }
+  blitImage(p, at, cast);
 }
 
 bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
@@ -620,15 +636,18 @@ bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTran
   return true;
 }
 
-void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style) {
+void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style, const std::optional<QRectF>& rect) {
   const QTransform& ctm = state_->transform;
   if (const auto* c = std::get_if<Color>(&style)) {
     const Color color = *c;
-    draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
-      if (fillByCoverage(p, path, toTarget, color)) return;
-      p.setTransform(toTarget);
-      p.fillPath(path, QBrush(toQColor(color)));
-    });
+    draw(
+        path.controlPointRect(),
+        [&](QPainter& p, const QTransform& toTarget) {
+          if (fillByCoverage(p, path, toTarget, color)) return;
+          p.setTransform(toTarget);
+          p.fillPath(path, QBrush(toQColor(color)));
+        },
+        rect ? std::optional<SolidRect>(SolidRect{*rect, color.a}) : std::nullopt);
     return;
   }
   QBrush brush;
@@ -727,8 +746,11 @@ bool Canvas2D::isPointInStroke(const Path2D& path, double x, double y) const {
 void Canvas2D::fillRect(double x, double y, double w, double h) {
   if (!allFinite({x, y, w, h}) || w == 0 || h == 0) return;
   CanvasPath r;
-  r.rect(x, y, w, h, state_->transform);
-  fillDevicePath(r.device(), state_->fill);
+  const QTransform& t = state_->transform;
+  r.rect(x, y, w, h, t);
+  // Upright, the rectangle stays one in device pixels.
+  const bool upright = t.m12() == 0 && t.m21() == 0;
+  fillDevicePath(r.device(), state_->fill, upright ? std::optional<QRectF>(t.mapRect(QRectF(x, y, w, h))) : std::nullopt);
 }
 
 void Canvas2D::strokeRect(double x, double y, double w, double h) {
