@@ -108,15 +108,41 @@ void scaleAlpha(QImage& image, double k) {
 }
 
 // The shadow's pixel for each value of its blurred alpha: the shadow colour times the global alpha.
-std::array<QRgb, 256> shadowPalette(Color color, double globalAlpha) {
+// Kept for the last colour and alpha, as shadows come in runs of one style.
+struct ShadowInk {
+  Color color;
+  double globalAlpha = -1;
+  std::array<QRgb, 256> pixels;
+  std::array<uint32_t, 256> keep;  // 255 minus each pixel's alpha
+};
+
+const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
+  if (ink.color == color && ink.globalAlpha == globalAlpha) return ink;
+  ink.color = color;
+  ink.globalAlpha = globalAlpha;
   const double k = color.a * globalAlpha;
-  std::array<QRgb, 256> lut;
   for (int s = 0; s < 256; ++s) {
     const double a = s * k;
     const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
-    lut[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
+    ink.pixels[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
+    ink.keep[s] = 255 - qAlpha(ink.pixels[s]);
   }
-  return lut;
+  return ink;
+}
+
+// Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
+// pixel (0, 0) at `at`; what falls outside the target is skipped.
+void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
+  const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
+  if (area.isEmpty()) return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+    const uint8_t* a = plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x());
+    for (int x = 0; x < area.width(); ++x)
+      if (const uint8_t v = a[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
+  }
 }
 
 QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
@@ -231,6 +257,7 @@ struct Canvas2D::Surface {
   QImage layer;
   // Reduced copies of images drawn small with smoothing quality medium or high.
   MipmapCache mipmaps;
+  ShadowInk shadowInk;
 };
 
 // One clip() call: the clip is the intersection of a node's path with all its parents'.
@@ -594,15 +621,14 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
 void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset) {
   const State& s = *state_;
   if (plane.data.empty()) return;
-  const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
   QPoint at = offset + plane.origin;
   // Source-over without a clip is blended here, with no picture of the shadow made first.
   if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
-    blendOver(surface_->image, at, QSize(plane.width, plane.height),
-              [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
+    blendAlphaPlane(surface_->image, at, plane, ink);
     return;
   }
-  QImage cast = colorize(plane, palette);
+  QImage cast = colorize(plane, ink.pixels);
   if (s.composite->unbounded) {
     QImage whole(surface_->image.size(), QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
