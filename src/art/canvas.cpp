@@ -571,8 +571,18 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
     p.setTransform(QTransform());
     p.setCompositionMode(s.composite->mode);
     p.setOpacity(1);
-    compositeShadow(p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect),
-                    QPoint(0, 0));
+    // An opaque shape drawn source-over hides the shadow under the pixels it covers whole.
+    QRect hidden;
+    if (rect->alpha == 1 && s.globalAlpha == 1 && s.composite->mode == QPainter::CompositionMode_SourceOver &&
+        !p.hasClipping()) {
+      const QRectF d = rect->device.intersected(QRectF(surfaceRect));
+      const QRect whole(QPoint(static_cast<int>(std::ceil(d.left())), static_cast<int>(std::ceil(d.top()))),
+                        QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
+      if (!d.isEmpty() && whole.isValid()) hidden = whole;
+    }
+    compositeShadow(
+        p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect, hidden),
+        QPoint(0, 0));
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
     return;
@@ -775,8 +785,12 @@ void Canvas2D::fillRect(double x, double y, double w, double h) {
   const QTransform& t = state_->transform;
   r.rect(x, y, w, h, t);
   // Upright, the rectangle stays one in device pixels.
-  const bool upright = t.m12() == 0 && t.m21() == 0;
-  fillDevicePath(r.device(), state_->fill, upright ? std::optional<QRectF>(t.mapRect(QRectF(x, y, w, h))) : std::nullopt);
+  std::optional<QRectF> device;
+  if (t.m12() == 0 && t.m21() == 0) {
+    device = t.mapRect(QRectF(x, y, w, h)).normalized();
+    if (!allFinite({device->left(), device->top(), device->right(), device->bottom()})) device.reset();
+  }
+  fillDevicePath(r.device(), state_->fill, device);
 }
 
 void Canvas2D::strokeRect(double x, double y, double w, double h) {

@@ -103,6 +103,8 @@ TEST_F(CanvasTest, RectangleShadowMatchesThePathShadow) {
       {20, 20, 30, 20, 10, 10, 4, 0.6, "#08f", "lighter", ""},
       {20, 20, 30, 20, 15.5, 0, 0, 1, "#333", "source-over", ""},         // offset without blur
       {30, 20, 40, 30, 0, 0, 5, 1, "#000", "source-over", "rotate"},       // not upright
+      {-30, -20, 70, 50, 3, 3, 6, 1, "#0a0", "source-over", ""},            // opaque, partly off
+      {20.5, 20, 30, 20.5, -6, 5, 4, 1, "#08f", "source-over", "clip"},     // opaque, clipped
   };
   for (const Case& k : cases) {
     const auto draw = [&](bool asPath) {
@@ -111,6 +113,11 @@ TEST_F(CanvasTest, RectangleShadowMatchesThePathShadow) {
       c.fillRect(0, 0, 140, 100);
       if (k.transform == "scale") c.setTransform(-2, 0, 0, 1.5, 120, 10);
       if (k.transform == "rotate") c.rotate(0.3);
+      if (k.transform == "clip") {
+        c.beginPath();
+        c.arc(40, 35, 22, 0, 2 * M_PI);
+        c.clip();
+      }
       c.setShadowColor("rgba(10,0,40,0.8)");
       c.setShadowOffsetX(k.offsetX);
       c.setShadowOffsetY(k.offsetY);

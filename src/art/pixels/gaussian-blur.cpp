@@ -186,7 +186,8 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
   return out;
 }
 
-AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window) {
+AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
+                          const QRect& hidden) {
   const double fx = std::floor(dx), fy = std::floor(dy);
   const BlurKernel kx = gaussianKernel(sigma, dx - fx), ky = gaussianKernel(sigma, dy - fy);
   const int tx = static_cast<int>(kx.weights.size()), ty = static_cast<int>(ky.weights.size());
@@ -208,9 +209,13 @@ AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy
       blurredProfile(r.left(), r.right(), kx, area.left(), area.width(), static_cast<float>(alpha * 255));
   const std::vector<float> rows = blurredProfile(r.top(), r.bottom(), ky, area.top(), area.height(), 1.f);
   out.data.resize(static_cast<size_t>(out.width) * out.height);
+  const QRect skip = hidden.translated(-area.topLeft()).intersected(QRect(0, 0, out.width, out.height));
   for (int y = 0; y < out.height; ++y) {
     uint8_t* d = out.data.data() + static_cast<size_t>(y) * out.width;
-    for (int x = 0; x < out.width; ++x) d[x] = toByte(columns[x] * rows[y]);
+    const bool skipped = y >= skip.top() && y <= skip.bottom();
+    const int gap0 = skipped ? skip.left() : out.width, gap1 = skipped ? skip.right() + 1 : out.width;
+    for (int x = 0; x < gap0; ++x) d[x] = toByte(columns[x] * rows[y]);
+    for (int x = gap1; x < out.width; ++x) d[x] = toByte(columns[x] * rows[y]);
   }
   return out;
 }
