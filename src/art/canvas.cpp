@@ -649,19 +649,25 @@ void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offs
   blitImage(p, at, cast);
 }
 
-bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
+bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+                              const std::optional<QRectF>& rect) {
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
   Surface& s = *surface_;
-  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
-  if (box.isEmpty()) return true;
   // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
   // box but still far less than Qt's rasterization of a long self-crossing outline.
   const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
                       p.device()->devType() == QInternal::Image;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
+  const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
+  if (direct && rect && toTarget.type() <= QTransform::TxTranslate) {
+    blendRect(toTarget.mapRect(*rect), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
+              FILTER_THREADS);
+    return true;
+  }
+  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
+  if (box.isEmpty()) return true;
   if (direct) {
-    const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
     blendSolid(s.coverage, path.fillRule(), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
                FILTER_THREADS);
     return true;
@@ -679,7 +685,7 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style,
     draw(
         path.controlPointRect(),
         [&](QPainter& p, const QTransform& toTarget) {
-          if (fillByCoverage(p, path, toTarget, color)) return;
+          if (fillByCoverage(p, path, toTarget, color, rect)) return;
           p.setTransform(toTarget);
           p.fillPath(path, QBrush(toQColor(color)));
         },

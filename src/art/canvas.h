@@ -210,7 +210,9 @@ class Canvas2D : public PathCommands<Canvas2D> {
   void fillDevicePath(const QPainterPath& path, const PaintStyle& style,
                       const std::optional<QRectF>& rect = std::nullopt);
   // Fills a shape in a solid colour through CoverageMask; false when Qt must draw it.
-  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color);
+  // `rect`: the path is this axis-aligned rectangle (device pixels).
+  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+                      const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
   QPainterPath devicePath(const Path2D& path, Qt::FillRule rule = Qt::WindingFill) const;
   void clipTo(const QPainterPath& device);
