@@ -108,15 +108,41 @@ void scaleAlpha(QImage& image, double k) {
 }
 
 // The shadow's pixel for each value of its blurred alpha: the shadow colour times the global alpha.
-std::array<QRgb, 256> shadowPalette(Color color, double globalAlpha) {
+// Kept for the last colour and alpha, as shadows come in runs of one style.
+struct ShadowInk {
+  Color color;
+  double globalAlpha = -1;
+  std::array<QRgb, 256> pixels;
+  std::array<uint32_t, 256> keep;  // 255 minus each pixel's alpha
+};
+
+const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
+  if (ink.color == color && ink.globalAlpha == globalAlpha) return ink;
+  ink.color = color;
+  ink.globalAlpha = globalAlpha;
   const double k = color.a * globalAlpha;
-  std::array<QRgb, 256> lut;
   for (int s = 0; s < 256; ++s) {
     const double a = s * k;
     const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
-    lut[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
+    ink.pixels[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
+    ink.keep[s] = 255 - qAlpha(ink.pixels[s]);
   }
-  return lut;
+  return ink;
+}
+
+// Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
+// pixel (0, 0) at `at`; what falls outside the target is skipped.
+void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
+  const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
+  if (area.isEmpty()) return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+    const uint8_t* a = plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x());
+    for (int x = 0; x < area.width(); ++x)
+      if (const uint8_t v = a[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
+  }
 }
 
 QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
@@ -231,6 +257,7 @@ struct Canvas2D::Surface {
   QImage layer;
   // Reduced copies of images drawn small with smoothing quality medium or high.
   MipmapCache mipmaps;
+  ShadowInk shadowInk;
 };
 
 // One clip() call: the clip is the intersection of a node's path with all its parents'.
@@ -524,7 +551,7 @@ bool Canvas2D::needsLayer() const {
 // straight onto the surface, which gives the same pixels. paint(p, toTarget) draws the shape with
 // p, where toTarget maps device pixels onto p's device.
 template <class Paint>
-void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
+void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect) {
   if (surface_->image.isNull()) return;
   const State& s = *state_;
   if (!needsLayer()) {
@@ -537,6 +564,29 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   const QRect surfaceRect = surface_->image.rect();
   const bool shadow = castsShadow();
   const double sigma = s.shadowBlur / 2;
+  // A solid axis-aligned rectangle casts its shadow without a picture of it; the shape itself is then
+  // composited as it would be without a shadow.
+  if (shadow && rect && s.filter.empty() && !s.composite->unbounded && s.composite->scalesByOpacity) {
+    QPainter& p = painter();
+    p.setTransform(QTransform());
+    p.setCompositionMode(s.composite->mode);
+    p.setOpacity(1);
+    // An opaque shape drawn source-over hides the shadow under the pixels it covers whole.
+    QRect hidden;
+    if (rect->alpha == 1 && s.globalAlpha == 1 && s.composite->mode == QPainter::CompositionMode_SourceOver &&
+        !p.hasClipping()) {
+      const QRectF d = rect->device.intersected(QRectF(surfaceRect));
+      const QRect whole(QPoint(static_cast<int>(std::ceil(d.left())), static_cast<int>(std::ceil(d.top()))),
+                        QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
+      if (!d.isEmpty() && whole.isValid()) hidden = whole;
+    }
+    compositeShadow(
+        p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect, hidden),
+        QPoint(0, 0));
+    p.setOpacity(s.globalAlpha);
+    paint(p, QTransform());
+    return;
+  }
   const int filterReach = s.filter.reach();
   // Content this far outside the surface can still reach it through the filter or the shadow.
   const int mx = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetX))) : 0);
@@ -563,30 +613,11 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   p.setTransform(QTransform());
   p.setCompositionMode(s.composite->mode);
   p.setOpacity(1);
-  // Source-over without a clip is blended here, as Qt would blend it, with no picture of the
-  // shadow made first.
-  const bool direct = s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping();
-  if (shadow) {
-    const AlphaPlane plane = castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS);
-    const auto palette = shadowPalette(s.shadowColor, s.globalAlpha);
-    QPoint at = layerRect.topLeft() + plane.origin;
-    if (direct) {
-      blendOver(surface_->image, at, QSize(plane.width, plane.height),
-                [&](int x, int y) { return palette[plane.data[static_cast<size_t>(y) * plane.width + x]]; });
-    } else {
-      QImage cast = colorize(plane, palette);
-      if (s.composite->unbounded) {
-        QImage whole(surfaceRect.size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        QPainter(&whole).drawImage(at, cast);
-        cast = std::move(whole);
-        at = QPoint(0, 0);
-      }
-      blitImage(p, at, cast);
-    }
-  }
+  if (shadow)
+    compositeShadow(p, castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS), layerRect.topLeft());
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
-  if (direct) {
+  // Source-over without a clip is blended here, as Qt would blend it.
+  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
     const uchar* bits = layer.constBits();
     const qsizetype stride = layer.bytesPerLine();
     blendOver(surface_->image, layerRect.topLeft(), layer.size(),
@@ -597,19 +628,46 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint) {
   surface_->layer = std::move(layer);
 }
 
-bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color) {
+void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset) {
+  const State& s = *state_;
+  if (plane.data.empty()) return;
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
+  QPoint at = offset + plane.origin;
+  // Source-over without a clip is blended here, with no picture of the shadow made first.
+  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
+    blendAlphaPlane(surface_->image, at, plane, ink);
+    return;
+  }
+  QImage cast = colorize(plane, ink.pixels);
+  if (s.composite->unbounded) {
+    QImage whole(surface_->image.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter(&whole).drawImage(at, cast);
+    cast = std::move(whole);
+    at = QPoint(0, 0);
+  }
+  blitImage(p, at, cast);
+}
+
+bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+                              const std::optional<QRectF>& rect) {
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
   Surface& s = *surface_;
-  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
-  if (box.isEmpty()) return true;
   // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
   // box but still far less than Qt's rasterization of a long self-crossing outline.
   const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
                       p.device()->devType() == QInternal::Image;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
+  const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
+  if (direct && rect && toTarget.type() <= QTransform::TxTranslate) {
+    blendRect(toTarget.mapRect(*rect), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
+              FILTER_THREADS);
+    return true;
+  }
+  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
+  if (box.isEmpty()) return true;
   if (direct) {
-    const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
     blendSolid(s.coverage, path.fillRule(), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
                FILTER_THREADS);
     return true;
@@ -620,15 +678,18 @@ bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTran
   return true;
 }
 
-void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style) {
+void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style, const std::optional<QRectF>& rect) {
   const QTransform& ctm = state_->transform;
   if (const auto* c = std::get_if<Color>(&style)) {
     const Color color = *c;
-    draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
-      if (fillByCoverage(p, path, toTarget, color)) return;
-      p.setTransform(toTarget);
-      p.fillPath(path, QBrush(toQColor(color)));
-    });
+    draw(
+        path.controlPointRect(),
+        [&](QPainter& p, const QTransform& toTarget) {
+          if (fillByCoverage(p, path, toTarget, color, rect)) return;
+          p.setTransform(toTarget);
+          p.fillPath(path, QBrush(toQColor(color)));
+        },
+        rect ? std::optional<SolidRect>(SolidRect{*rect, color.a}) : std::nullopt);
     return;
   }
   QBrush brush;
@@ -727,8 +788,15 @@ bool Canvas2D::isPointInStroke(const Path2D& path, double x, double y) const {
 void Canvas2D::fillRect(double x, double y, double w, double h) {
   if (!allFinite({x, y, w, h}) || w == 0 || h == 0) return;
   CanvasPath r;
-  r.rect(x, y, w, h, state_->transform);
-  fillDevicePath(r.device(), state_->fill);
+  const QTransform& t = state_->transform;
+  r.rect(x, y, w, h, t);
+  // Upright, the rectangle stays one in device pixels.
+  std::optional<QRectF> device;
+  if (t.m12() == 0 && t.m21() == 0) {
+    device = t.mapRect(QRectF(x, y, w, h)).normalized();
+    if (!allFinite({device->left(), device->top(), device->right(), device->bottom()})) device.reset();
+  }
+  fillDevicePath(r.device(), state_->fill, device);
 }
 
 void Canvas2D::strokeRect(double x, double y, double w, double h) {

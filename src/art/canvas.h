@@ -25,6 +25,7 @@
 
 namespace tolva::art {
 
+struct AlphaPlane;
 struct ResolvedFont;
 struct TextRun;
 
@@ -194,13 +195,24 @@ class Canvas2D : public PathCommands<Canvas2D> {
   QPainter& painter();
   void finishPainting() const;
   // Draws through the canvas drawing model: filter, shadow, global alpha, composite and clip.
+  // A shape that is an axis-aligned rectangle in device pixels, filled with alpha `alpha`.
+  struct SolidRect {
+    QRectF device;
+    double alpha;
+  };
   template <class Paint>
-  void draw(const QRectF& deviceBounds, Paint&& paint);
+  void draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect = std::nullopt);
+  // Composites a cast shadow whose plane origin is relative to `offset` (device pixels).
+  void compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset);
   bool castsShadow() const;  // as the canvas decides when shadows are drawn
   bool needsLayer() const;
-  void fillDevicePath(const QPainterPath& path, const PaintStyle& style);
+  // `rect`: the path is this axis-aligned rectangle (device pixels).
+  void fillDevicePath(const QPainterPath& path, const PaintStyle& style,
+                      const std::optional<QRectF>& rect = std::nullopt);
   // Fills a shape in a solid colour through CoverageMask; false when Qt must draw it.
-  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color);
+  // `rect`: the path is this axis-aligned rectangle (device pixels).
+  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+                      const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
   QPainterPath devicePath(const Path2D& path, Qt::FillRule rule = Qt::WindingFill) const;
   void clipTo(const QPainterPath& device);

@@ -1,32 +1,65 @@
 #include "art/span-fill.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "art/parallel-rows.h"
 #include "art/pixels/pixel-format.h"
 
 namespace tolva::art {
 
+namespace {
+
+// Blends `color` (premultiplied) source-over onto n pixels at d, all of coverage c.
+void blendRun(QRgb* d, int n, QRgb color, uint8_t c) {
+  if (c == 255 && qAlpha(color) == 255) {
+    std::fill_n(d, n, color);
+    return;
+  }
+  const QRgb s = c == 255 ? color : scalePixel(color, c);
+  const uint32_t k = 255 - qAlpha(s);
+  for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
+}
+
+// The coverage byte of an area, as the coverage mask rounds it.
+uint8_t coverageOf(float area) { return static_cast<uint8_t>(std::min(area, 1.f) * 255 + 0.5f); }
+
+}  // namespace
+
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads) {
   // Taken once, before rows are shared: bits() may detach the image.
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const uint32_t inverse = 255 - qAlpha(color);
   forRowBands(mask.box().height(), threads, mask.work(), [&](int begin, int end) {
     const auto row = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
     mask.sweep(
-        begin, end, rule,
-        [&](int y, int x, int n, uint8_t c) {
-          QRgb* d = row(y, x);
-          if (c == 255 && inverse == 0) {
-            std::fill_n(d, n, color);
-            return;
-          }
-          const QRgb s = c == 255 ? color : scalePixel(color, c);
-          const uint32_t k = 255 - qAlpha(s);
-          for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
-        },
+        begin, end, rule, [&](int y, int x, int n, uint8_t c) { blendRun(row(y, x), n, color, c); },
         [&](int y, int x, int n, const uint8_t* cover) { blendCoverage(row(y, x), cover, n, color); });
+  });
+}
+
+void blendRect(const QRectF& rect, QRgb color, QImage& target, int threads) {
+  const QRectF r = rect.normalized().intersected(QRectF(target.rect()));
+  if (r.isEmpty()) return;
+  const int x0 = static_cast<int>(std::floor(r.left())), x1 = static_cast<int>(std::ceil(r.right()));
+  const int y0 = static_cast<int>(std::floor(r.top())), y1 = static_cast<int>(std::ceil(r.bottom()));
+  const int n = x1 - x0;
+  const auto overlap = [](int i, double a, double b) {
+    return static_cast<float>(std::min<double>(i + 1, b) - std::max<double>(i, a));
+  };
+  // Only the first and last columns can be covered in part.
+  const float first = overlap(x0, r.left(), r.right()), last = overlap(x1 - 1, r.left(), r.right());
+  const int m0 = first < 1 ? 1 : 0, m1 = std::max(m0, last < 1 ? n - 1 : n);
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  forRowBands(y1 - y0, threads, static_cast<long long>(n) * (y1 - y0), [&](int begin, int end) {
+    for (int y = y0 + begin; y < y0 + end; ++y) {
+      QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + x0;
+      const float cy = overlap(y, r.top(), r.bottom());
+      if (m0) blendRun(d, 1, color, coverageOf(first * cy));
+      if (m1 > m0) blendRun(d + m0, m1 - m0, color, coverageOf(cy));
+      if (m1 < n && n - 1 >= m0) blendRun(d + n - 1, 1, color, coverageOf(last * cy));
+    }
   });
 }
 

@@ -24,6 +24,11 @@ inline void blendCoverage(QRgb* d, const uint8_t* cover, int n, QRgb color) {
 // masks share their rows among `threads` threads.
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads);
 
+// Blends `color` (premultiplied) source-over onto an axis-aligned rectangle of `target`, each pixel
+// by the area of it the rectangle covers, as the mask would; large rectangles share their rows
+// among `threads` threads.
+void blendRect(const QRectF& rect, QRgb color, QImage& target, int threads);
+
 // The mask's box as a tile of `color` times coverage, sweeping the mask. The tile uses `pixels`
 // as its memory, so it is valid while they are unchanged.
 QImage solidTile(CoverageMask& mask, Qt::FillRule rule, QRgb color, std::vector<QRgb>& pixels);

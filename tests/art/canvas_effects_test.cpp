@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "art/pixels/gaussian-blur.h"
@@ -82,6 +83,101 @@ TEST_F(CanvasTest, ShadowUsesTheCompositeOperation) {
   EXPECT_EQ(pixel(c, 20, 20)[3], 0);  // the shape punches
   EXPECT_EQ(pixel(c, 70, 20)[3], 0);  // and so does its shadow
   EXPECT_EQ(pixel(c, 100, 70)[3], 255);
+}
+
+// A rectangle's shadow is made from its outline alone; it must match the blur of the rectangle's
+// picture, as any other path's shadow is made.
+TEST_F(CanvasTest, RectangleShadowMatchesThePathShadow) {
+  struct Case {
+    double x, y, w, h, offsetX, offsetY, blur, globalAlpha;
+    std::string_view fill, op, transform;
+  };
+  const Case cases[] = {
+      {10, 10, 20, 20, 60, 30, 10, 1, "#fff", "source-over", ""},
+      {10.3, 9.6, 17.45, 13.2, 4.25, -3.7, 8, 1, "rgba(200,40,0,0.6)", "source-over", ""},
+      {-30, -20, 70, 50, 3, 3, 6, 0.5, "#0a0", "source-over", ""},          // partly off the surface
+      {100, 50, -40, -25.5, -7.5, 2.5, 3, 1, "#000", "source-over", ""},    // negative size
+      {5, 5, 10, 8, 20, 10, 5, 0.7, "#f0f", "source-over", "scale"},      // scaled and flipped
+      {20, 20, 30, 20, 10, 10, 4, 1, "#08f", "multiply", ""},
+      {20, 20, 30, 20, 10, 10, 4, 1, "#08f", "source-in", ""},            // unbounded: through a layer
+      {20, 20, 30, 20, 10, 10, 4, 0.6, "#08f", "lighter", ""},
+      {20, 20, 30, 20, 15.5, 0, 0, 1, "#333", "source-over", ""},         // offset without blur
+      {30, 20, 40, 30, 0, 0, 5, 1, "#000", "source-over", "rotate"},       // not upright
+      {-30, -20, 70, 50, 3, 3, 6, 1, "#0a0", "source-over", ""},            // opaque, partly off
+      {20.5, 20, 30, 20.5, -6, 5, 4, 1, "#08f", "source-over", "clip"},     // opaque, clipped
+  };
+  for (const Case& k : cases) {
+    const auto draw = [&](bool asPath) {
+      Canvas2D c(140, 100);
+      c.setFillStyle("rgba(90,120,150,0.5)");
+      c.fillRect(0, 0, 140, 100);
+      if (k.transform == "scale") c.setTransform(-2, 0, 0, 1.5, 120, 10);
+      if (k.transform == "rotate") c.rotate(0.3);
+      if (k.transform == "clip") {
+        c.beginPath();
+        c.arc(40, 35, 22, 0, 2 * M_PI);
+        c.clip();
+      }
+      c.setShadowColor("rgba(10,0,40,0.8)");
+      c.setShadowOffsetX(k.offsetX);
+      c.setShadowOffsetY(k.offsetY);
+      c.setShadowBlur(k.blur);
+      c.setGlobalAlpha(k.globalAlpha);
+      c.setGlobalCompositeOperation(k.op);
+      c.setFillStyle(k.fill);
+      if (asPath) {
+        c.beginPath();
+        c.rect(k.x, k.y, k.w, k.h);
+        c.fill();
+      } else {
+        c.fillRect(k.x, k.y, k.w, k.h);
+      }
+      return c;
+    };
+    // Premultiplied, as drawn: unpremultiplying magnifies a rounding step where alpha is low.
+    const QImage a = draw(false).image(), b = draw(true).image();
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        for (int shift : {0, 8, 16, 24}) worst = std::max(worst, std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)));
+      }
+    EXPECT_LE(worst, 1) << k.x << " " << k.op << " " << k.transform;
+  }
+}
+
+TEST(RectShadow, IsTheBlurOfTheRectanglesCoverageInsideTheWindow) {
+  // The rectangle 3.25..9.75 x 2.5..6 of alpha 0.5, its exact coverage painted pixel by pixel.
+  QImage picture(16, 12, QImage::Format_ARGB32_Premultiplied);
+  const auto cover = [](int i, double a, double b) { return std::clamp(std::min(i + 1.0, b) - std::max(i + 0.0, a), 0.0, 1.0); };
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int a = static_cast<int>(std::lround(127.5 * cover(x, 3.25, 9.75) * cover(y, 2.5, 6)));
+      reinterpret_cast<QRgb*>(picture.scanLine(y))[x] = qRgba(0, 0, 0, a);
+    }
+  const AlphaPlane whole = castShadow(picture, 2.5, -1.25, 1.5);
+  const QRect window(-4, -8, 30, 30);
+  const AlphaPlane rect = castRectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, window);
+  const auto at = [](const AlphaPlane& p, int x, int y) {
+    x -= p.origin.x(), y -= p.origin.y();
+    return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.data[static_cast<size_t>(y) * p.width + x] : 0;
+  };
+  int worst = 0, total = 0;
+  for (int y = window.top(); y <= window.bottom(); ++y)
+    for (int x = window.left(); x <= window.right(); ++x) {
+      worst = std::max(worst, std::abs(at(whole, x, y) - at(rect, x, y)));
+      total += at(rect, x, y);
+    }
+  EXPECT_LE(worst, 1);
+  EXPECT_NEAR(total, 0.5 * 255 * 6.5 * 3.5, 40);
+  // Only the window is made.
+  const AlphaPlane cut = castRectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, QRect(8, 3, 4, 2));
+  EXPECT_EQ(cut.origin, QPoint(8, 3));
+  EXPECT_EQ(cut.width, 4);
+  EXPECT_EQ(cut.height, 2);
+  for (int y = 3; y < 5; ++y)
+    for (int x = 8; x < 12; ++x) EXPECT_EQ(at(cut, x, y), at(rect, x, y));
+  EXPECT_TRUE(castRectShadow(QRectF(3, 2, 6, 3), 1, 0, 0, 1.5, QRect(40, 40, 10, 10)).data.empty());
 }
 
 TEST_F(CanvasTest, NoShadowWithTransparentColourOrNoOffsetAndBlur) {

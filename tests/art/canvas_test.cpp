@@ -278,6 +278,51 @@ TEST_F(CanvasTest, LargeFillsAndSelfCrossingStrokesCoverEachPixelOnce) {
   for (int y : {0, 199, 200, 201, 399}) EXPECT_TRUE(near(pixel(c, 450, y), {255, 0, 0, 128})) << "row " << y;
 }
 
+// fillRect blends upright rectangles row by row without a coverage mask; every pixel must match
+// the same rectangle filled as a path.
+TEST_F(CanvasTest, UprightFillRectMatchesTheRectanglePath) {
+  struct Case {
+    double x, y, w, h, alpha;
+    std::string_view fill;
+    QTransform transform;
+  };
+  const Case cases[] = {
+      {2.3, 3.7, 10.45, 6.2, 1, "rgba(200,40,0,0.6)", {}},
+      {5, 5, 12, 9, 1, "#135", {}},                       // whole pixels, opaque
+      {4.2, 2.1, 0.5, 0.3, 1, "#fff", {}},                // inside one pixel
+      {4.2, 2.1, 1.6, 12, 0.4, "#0a0", {}},               // two columns, both in part
+      {30, 20, -12.5, -7.25, 1, "rgba(0,0,255,0.3)", {}},  // negative size
+      {-5.5, -3, 50, 40, 0.7, "#f80", {}},                // beyond every side
+      {3, 4, 5, 6, 1, "#08f", QTransform(-1.5, 0, 0, 2.25, 30.3, 1.1)},
+  };
+  for (const Case& k : cases) {
+    const auto draw = [&](bool asPath) {
+      Canvas2D c(32, 24);
+      c.setFillStyle("rgba(90,120,150,0.5)");
+      c.fillRect(0, 0, 32, 24);
+      c.setTransform(k.transform);
+      c.setGlobalAlpha(k.alpha);
+      c.setFillStyle(k.fill);
+      if (asPath) {
+        c.beginPath();
+        c.rect(k.x, k.y, k.w, k.h);
+        c.fill();
+      } else {
+        c.fillRect(k.x, k.y, k.w, k.h);
+      }
+      return c.image();
+    };
+    const QImage a = draw(false), b = draw(true);
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        for (int shift : {0, 8, 16, 24})
+          worst = std::max(worst, std::abs(static_cast<int>((a.pixel(x, y) >> shift) & 255) -
+                                           static_cast<int>((b.pixel(x, y) >> shift) & 255)));
+    EXPECT_LE(worst, 1) << k.x << ", " << k.y;
+  }
+}
+
 TEST_F(CanvasTest, APath2DIsDrawnThroughTheTransformInForceEachTime) {
   Path2D square;
   square.rect(0, 0, 10, 10);

@@ -104,6 +104,26 @@ uint8_t toByte(float v) {
   return static_cast<uint8_t>((std::clamp(v, 0.f, 255.f) + ROUNDER) - ROUNDER);
 }
 
+// The coverage of each pixel by the interval [a, b), convolved with k, for the output pixels
+// [out0, out0 + count), times `scale`.
+std::vector<float> blurredProfile(double a, double b, const BlurKernel& k, int out0, int count, float scale) {
+  const int taps = static_cast<int>(k.weights.size());
+  // Output pixel out0 + x reads input pixels out0 + x + j - origin, j < taps.
+  const int in0 = out0 - k.origin;
+  std::vector<float> cover(static_cast<size_t>(count + taps - 1), 0.f);
+  a = std::max(a, static_cast<double>(in0));
+  b = std::min(b, static_cast<double>(in0 + count + taps - 1));
+  for (int i = static_cast<int>(std::floor(a)); i < b; ++i)
+    cover[i - in0] = static_cast<float>(std::min<double>(i + 1, b) - std::max<double>(i, a));
+  std::vector<float> out(static_cast<size_t>(count));
+  for (int x = 0; x < count; ++x) {
+    float acc = 0;
+    for (int j = 0; j < taps; ++j) acc += k.weights[j] * cover[x + j];
+    out[x] = acc * scale;
+  }
+  return out;
+}
+
 }  // namespace
 
 int blurReach(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) : 0; }
@@ -163,6 +183,40 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
         for (int i = 0; i < out.width; ++i) d[i] = toByte(src[i]);
       },
       threads);
+  return out;
+}
+
+AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
+                          const QRect& hidden) {
+  const double fx = std::floor(dx), fy = std::floor(dy);
+  const BlurKernel kx = gaussianKernel(sigma, dx - fx), ky = gaussianKernel(sigma, dy - fy);
+  const int tx = static_cast<int>(kx.weights.size()), ty = static_cast<int>(ky.weights.size());
+  // Moved by the whole pixels of the offset, and cut to what can reach the window.
+  const QRectF r = rect.normalized().translated(fx, fy).intersected(QRectF(window).adjusted(-tx, -ty, tx, ty));
+  AlphaPlane out;
+  if (r.isEmpty()) return out;
+  // Every pixel the kernels carry the rectangle to, inside the window.
+  const QRect reach(QPoint(static_cast<int>(std::floor(r.left())) - (tx - 1 - kx.origin),
+                           static_cast<int>(std::floor(r.top())) - (ty - 1 - ky.origin)),
+                    QPoint(static_cast<int>(std::ceil(r.right())) - 1 + kx.origin,
+                           static_cast<int>(std::ceil(r.bottom())) - 1 + ky.origin));
+  const QRect area = reach.intersected(window);
+  if (area.isEmpty()) return out;
+  out.origin = area.topLeft();
+  out.width = area.width();
+  out.height = area.height();
+  const std::vector<float> columns =
+      blurredProfile(r.left(), r.right(), kx, area.left(), area.width(), static_cast<float>(alpha * 255));
+  const std::vector<float> rows = blurredProfile(r.top(), r.bottom(), ky, area.top(), area.height(), 1.f);
+  out.data.resize(static_cast<size_t>(out.width) * out.height);
+  const QRect skip = hidden.translated(-area.topLeft()).intersected(QRect(0, 0, out.width, out.height));
+  for (int y = 0; y < out.height; ++y) {
+    uint8_t* d = out.data.data() + static_cast<size_t>(y) * out.width;
+    const bool skipped = y >= skip.top() && y <= skip.bottom();
+    const int gap0 = skipped ? skip.left() : out.width, gap1 = skipped ? skip.right() + 1 : out.width;
+    for (int x = 0; x < gap0; ++x) d[x] = toByte(columns[x] * rows[y]);
+    for (int x = gap1; x < out.width; ++x) d[x] = toByte(columns[x] * rows[y]);
+  }
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <vector>
 
 namespace tolva::art {
@@ -35,5 +36,12 @@ struct AlphaPlane {
   std::vector<uint8_t> data;
 };
 AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, int threads = 2);
+
+// The same for an axis-aligned rectangle of uniform opacity `alpha` (0..1), antialiased by the area
+// it covers of each pixel, in the pixels of its own coordinates: the blur of such a picture is the
+// product of two blurred 1-D coverage profiles, so no 2-D blur is needed. Only the part of the
+// shadow inside `window` is made, and pixels inside `hidden` (that the shape will cover) are left 0.
+AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
+                          const QRect& hidden = QRect());
 
 }  // namespace tolva::art
