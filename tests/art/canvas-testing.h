@@ -37,6 +37,14 @@ inline ::testing::AssertionResult near(const Rgba& actual, const Rgba& expected,
   return ::testing::AssertionSuccess();
 }
 
+// The rectangle filled by fillRect, or as a path: the two must draw the same pixels.
+inline void fillRectAs(Canvas2D& c, double x, double y, double w, double h, bool asPath) {
+  if (!asPath) return c.fillRect(x, y, w, h);
+  c.beginPath();
+  c.rect(x, y, w, h);
+  c.fill();
+}
+
 inline long long alphaSum(const Canvas2D& c) {
   const ImageData d = c.getImageData(0, 0, c.width(), c.height());
   long long sum = 0;

@@ -8,6 +8,7 @@ namespace tolva::art {
 namespace {
 
 using testing::alphaSum;
+using testing::fillRectAs;
 using testing::CanvasTest;
 using testing::near;
 using testing::pixel;
@@ -125,13 +126,7 @@ TEST_F(CanvasTest, RectangleShadowMatchesThePathShadow) {
       c.setGlobalAlpha(k.globalAlpha);
       c.setGlobalCompositeOperation(k.op);
       c.setFillStyle(k.fill);
-      if (asPath) {
-        c.beginPath();
-        c.rect(k.x, k.y, k.w, k.h);
-        c.fill();
-      } else {
-        c.fillRect(k.x, k.y, k.w, k.h);
-      }
+      fillRectAs(c, k.x, k.y, k.w, k.h, asPath);
       return c;
     };
     // Premultiplied, as drawn: unpremultiplying magnifies a rounding step where alpha is low.

@@ -8,6 +8,7 @@ namespace tolva::art {
 namespace {
 
 using testing::alphaSum;
+using testing::fillRectAs;
 using testing::CanvasTest;
 using testing::near;
 using testing::pixel;
@@ -303,13 +304,7 @@ TEST_F(CanvasTest, UprightFillRectMatchesTheRectanglePath) {
       c.setTransform(k.transform);
       c.setGlobalAlpha(k.alpha);
       c.setFillStyle(k.fill);
-      if (asPath) {
-        c.beginPath();
-        c.rect(k.x, k.y, k.w, k.h);
-        c.fill();
-      } else {
-        c.fillRect(k.x, k.y, k.w, k.h);
-      }
+      fillRectAs(c, k.x, k.y, k.w, k.h, asPath);
       return c.image();
     };
     const QImage a = draw(false), b = draw(true);
