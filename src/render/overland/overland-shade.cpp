@@ -14,9 +14,8 @@ namespace tolva::render {
 
 namespace {
 
-struct Colour {
-  double r, g, b;
-};
+// The land types' tints work on the same colour record.
+using Colour = Rgb;
 
 constexpr Colour PARCHMENT_INK{58, 42, 28};
 constexpr Colour HATCH_INK{70, 52, 36};
@@ -201,10 +200,8 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
                     paper ? hash2u(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
       if (landTypes && (*landTypes)[i]) {
-        Rgb tinted{col.r, col.g, col.b};
         const double f = fineRead ? p.f : in.fine.at(cols.fine[x - box.x0], fineRow);
-        biomeTint(S, (*landTypes)[i], c, tinted, x, y, p.v, f, u, k.seed);
-        col = {tinted.r, tinted.g, tinted.b};
+        biomeTint(S, (*landTypes)[i], c, col, x, y, p.v, f, u, k.seed);
       }
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
       if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
