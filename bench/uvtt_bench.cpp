@@ -2,6 +2,7 @@
 // 40 x 30 square map at 70 px walled into a grid of 5 x 5 square rooms with a door in each wall.
 #include <benchmark/benchmark.h>
 
+#include "core/battle/rooms.h"
 #include "core/battle/uvtt.h"
 #include "core/raster/raster.h"
 
@@ -17,13 +18,13 @@ struct Dungeon {
     p.W = 40 * 70;
     p.H = 30 * 70;
     map = createMap(p);
-    composite.terrain = map->terrain;
-    composite.walls.assign(map->terrain.size(), 0);
+    Raster& walls = *map->walls;
     const double t = wallThickness(70), room = 5 * 70;
     for (double x = 0; x <= map->W; x += room)
-      stampRect(composite.walls.data(), map->W, map->H, x - t / 2, 0, x + t / 2, map->H - 1, 1);
+      stampRect(walls.data(), map->W, map->H, x - t / 2, 0, x + t / 2, map->H - 1, 1);
     for (double y = 0; y <= map->H; y += room)
-      stampRect(composite.walls.data(), map->W, map->H, 0, y - t / 2, map->W - 1, y + t / 2, 1);
+      stampRect(walls.data(), map->W, map->H, 0, y - t / 2, map->W - 1, y + t / 2, 1);
+    composite = effectiveLayers(*map);
     for (double x = room; x < map->W; x += room)
       for (double y = room / 2; y < map->H; y += room) {
         Stamp d;

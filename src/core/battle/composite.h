@@ -3,6 +3,7 @@
 // export read this, never the painted layers alone.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/document/doc.h"
@@ -10,8 +11,9 @@
 namespace tolva {
 
 struct Composite {
-  Raster terrain, walls;
-  std::vector<Stamp> doors;  // kinds "door" and "window"
+  // The map's own layers when it has no rooms, else a cached composite these pointers keep alive.
+  std::shared_ptr<const Raster> terrain, walls;
+  std::vector<Stamp> doors;  // kinds "door" and "window"; room doors carry roomId and doorIndex
 };
 
 // How thick walls are drawn on a battle map of `gridPx` pixels per square.

@@ -12,8 +12,9 @@ namespace tolva {
 
 Raster blockerMask(const Map& map, const Composite& composite, bool closedDoorsBlock) {
   const int W = map.W, H = map.H;
-  Raster mask(composite.walls.size());
-  std::transform(composite.walls.begin(), composite.walls.end(), mask.begin(), [](uint8_t w) -> uint8_t { return w != 0; });
+  const Raster& walls = *composite.walls;
+  Raster mask(walls.size());
+  std::transform(walls.begin(), walls.end(), mask.begin(), [](uint8_t w) -> uint8_t { return w != 0; });
   const double t = wallThickness(map.gridPx);
   // Every door and window leaves a gap, so that the traced walls stop where a door fills them...
   for (const Stamp& d : composite.doors) {

@@ -168,6 +168,8 @@ struct Stamp {
   std::optional<std::string> label{};  // tokens
   std::optional<std::string> color{};  // tokens
   bool open = false;                   // doors
+  std::optional<std::string> roomId{};  // door stamps standing for a room's door, never saved
+  std::optional<int> doorIndex{};
   std::optional<double> w{}, h{};      // footprint kinds
   std::optional<std::string> b{};      // buildings: building kind
   std::optional<double> face{};        // buildings: direction of the street front
@@ -199,6 +201,16 @@ struct Room {
   bool operator==(const Room&) const = default;
 };
 
+// What a map derives from its own fields and keeps while it lives: never saved, copied or compared,
+// so a copy of a map starts without it.
+struct MapCache {
+  std::shared_ptr<const void> rooms{};  // the composite of the map's rooms over its layers
+  MapCache() = default;
+  MapCache(const MapCache&) noexcept {}
+  MapCache& operator=(const MapCache&) noexcept { return *this; }
+  bool operator==(const MapCache&) const { return true; }
+};
+
 struct Map {
   std::string id{};
   std::string name = "Untitled";
@@ -225,6 +237,7 @@ struct Map {
   std::optional<Reference> reference{};
   std::optional<int64_t> rev{};  // `_rev` in the file: bumped by every renderer invalidation
   Json extra = Json::object();
+  mutable MapCache cache{};
   bool operator==(const Map&) const = default;
 };
 

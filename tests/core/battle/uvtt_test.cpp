@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/battle/lights.h"
+#include "core/battle/rooms.h"
 #include "core/document/error.h"
 #include "core/raster/raster.h"
 
@@ -23,15 +24,15 @@ struct WalledMap {
     p.H = 420;
     p.name = "Gatehouse";
     map = createMap(p);
-    composite.terrain = map->terrain;
-    composite.walls.assign(map->terrain.size(), 0);
-    stampRect(composite.walls.data(), map->W, map->H, 0, 200, 314, 214, 1);
-    stampRect(composite.walls.data(), map->W, map->H, 386, 200, 699, 214, 1);
+    Raster& walls = *map->walls;
+    stampRect(walls.data(), map->W, map->H, 0, 200, 314, 214, 1);
+    stampRect(walls.data(), map->W, map->H, 386, 200, 699, 214, 1);
     Stamp door;
     door.id = "d";
     door.kind = "door";
     door.x = 350;
     door.y = 207;
+    composite = effectiveLayers(*map);
     composite.doors = {door};
   }
   Stamp& door() { return composite.doors[0]; }
@@ -112,7 +113,7 @@ TEST(BuildUvtt, TheDocumentImportersRead) {
 
 TEST(BuildUvtt, AnEmptyMapHasNoWallsAndOtherMapsAreRefused) {
   WalledMap m;
-  std::fill(m.composite.walls.begin(), m.composite.walls.end(), 0);
+  std::fill(m.map->walls->begin(), m.map->walls->end(), 0);
   m.composite.doors.clear();
   EXPECT_TRUE(buildUvtt(*m.map, m.composite, "")["line_of_sight"].empty());
   m.map->gridPx = 0;
