@@ -155,6 +155,16 @@ class App : public QObject {
   std::optional<Selection> hitTest(Point p) const;
   void select(std::optional<Selection> sel);
   void deleteSelection();
+  // A corner handle of the selected room under p.
+  std::optional<RoomHandle> roomHandleAt(Point p) const;
+  // One undo step changing the room of that id, recorded with the pixels it may bake into.
+  void roomEdit(const std::string& roomId, const std::function<void(Map&, Room&)>& change,
+                std::string_view label = "Room");
+  void addRoomDoor(const std::string& roomId, Point p, bool window = false);
+  // Adds a new room as one "Room" undo step and selects it.
+  void placeRoom(Room room);
+  // Rooms covering these map rectangles changed: re-shade them.
+  void roomChanged(std::initializer_list<Rect> rects);
   // After the map is drawn, in map pixels at zoom z.
   void drawSelection(art::Canvas2D& ctx, double z) const;
   // The context menu at a stage position (logical pixels) over map point p.

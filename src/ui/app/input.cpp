@@ -17,6 +17,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/battle/rooms.h"
 #include "core/document/catalog.h"
 #include "core/document/doc.h"
 #include "core/raster/raster.h"
@@ -79,8 +80,9 @@ QString statusText(const Map& map, Point p, double z) {
   if (x >= 0 && x < map.W && p.y >= 0 && p.y < map.H) {
     const size_t i = static_cast<size_t>(std::floor(p.y)) * map.W + static_cast<size_t>(std::floor(x));
     if (isBattle(map)) {
-      QString here = qs(materialName(map.terrain[i]));
-      if (map.walls && (*map.walls)[i]) here += QStringLiteral(" + wall");
+      const Composite layers = effectiveLayers(map);  // rooms included
+      QString here = qs(materialName((*layers.terrain)[i]));
+      if ((*layers.walls)[i]) here += QStringLiteral(" + wall");
       parts << here;
     } else {
       QString here = qs(FEATURE_BY_CLASS[map.terrain[i]].name);

@@ -1,222 +1,27 @@
 #include "ui/panels/tool-panel.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSizePolicy>
-#include <QSlider>
-#include <QStyle>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 #include <string>
 
-#include "core/raster/brush.h"
 #include "core/document/catalog.h"
 #include "core/document/doc.h"
 #include "core/game/palette.h"
+#include "core/raster/brush.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
-#include "ui/panels/panel-label.h"
+#include "ui/panels/panel-builder.h"
+#include "ui/panels/props-panel.h"
 #include "ui/tools/tools.h"
 
 namespace tolva::ui {
 
 namespace {
 
-QString rgbCss(Rgb c) { return QStringLiteral("rgb(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b); }
-
-// A 14 px square of a colour, as palettes show it.
-QLabel* swatchChip(Rgb c, QWidget* parent) {
-  auto* chip = new QLabel(parent);
-  chip->setFixedSize(14, 14);
-  chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #333b47; border-radius: 3px;").arg(rgbCss(c)));
-  return chip;
-}
-
 // A feature's tooltip: its help and its exact colour ("… RGB 140, 90, 50").
 QString featureTooltip(const Feature& f) {
   return qs(f.help) + QStringLiteral(" RGB %1, %2, %3").arg(f.rgb.r).arg(f.rgb.g).arg(f.rgb.b);
 }
-
-void markActive(QWidget* w, bool active) {
-  w->setProperty("active", active);
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-}
-
-// One choice of a segmented row or a choice list: the stored value, its text and tooltip.
-struct Choice {
-  std::string value;
-  QString text;
-  QString tooltip{};
-};
-
-// Sets an option picked in the panel and rebuilds the panel afterwards, once the click that asked
-// for it has finished (the rebuild deletes the control).
-template <class Set>
-void pick(App& app, Set&& set) {
-  set();
-  QTimer::singleShot(0, &app, [&app] { app.buildSidebar(); });
-  app.view().needs = true;
-}
-
-// The panel under construction; the controls' handlers outlive it and hold only the application.
-class PanelBuilder {
- public:
-  PanelBuilder(App& app, QWidget* panel) : app_(app), panel_(panel), column_(panelColumn(panel)) {}
-
-  App& app() { return app_; }
-
-  QLabel* text(const QString& text, const char* role = nullptr) {
-    auto* l = new QLabel(text, panel_);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (role) l->setProperty("role", role);
-    column_->addWidget(l);
-    return l;
-  }
-
-  // A swatch named `objectName` with a note beside it.
-  void swatchText(const char* objectName, Rgb colour, const QString& note) {
-    auto* row = new QWidget(panel_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    QLabel* chip = swatchChip(colour, row);
-    chip->setObjectName(objectName);
-    auto* l = new QLabel(note, row);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    line->addWidget(chip, 0, Qt::AlignTop);
-    line->addWidget(l, 1);
-    column_->addWidget(row);
-  }
-
-  // A range slider from lo to hi by step; it changes its option as it moves, without a rebuild.
-  void slider(const char* option, const QString& label, double lo, double hi, double step, double value,
-              std::function<QString(double)> shown, std::function<void(double)> set) {
-    auto* row = new QWidget(panel_);
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(label, row), 0, 0);
-    auto* readout = new QLabel(shown(value), row);
-    readout->setObjectName(QStringLiteral("opt-%1-value").arg(option));
-    readout->setProperty("role", "dim");
-    grid->addWidget(readout, 0, 1, Qt::AlignRight);
-    auto* s = new QSlider(Qt::Horizontal, row);
-    s->setObjectName(QStringLiteral("opt-%1").arg(option));
-    s->setRange(0, static_cast<int>(std::lround((hi - lo) / step)));
-    s->setValue(static_cast<int>(std::lround((std::clamp(value, lo, hi) - lo) / step)));
-    s->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(s, &QSlider::valueChanged, row, [app = &app_, lo, step, shown, set, readout](int v) {
-      const double x = lo + v * step;
-      set(x);
-      readout->setText(shown(x));
-      app->view().needs = true;
-    });
-    grid->addWidget(s, 1, 0, 1, 2);
-    column_->addWidget(row);
-  }
-
-  void segmented(const char* option, const QString& label, const std::vector<Choice>& choices,
-                 const std::string& current, std::function<void(const std::string&)> set) {
-    if (!label.isEmpty()) text(label, "dim");
-    auto* row = new QWidget(panel_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
-    for (const Choice& c : choices) {
-      auto* b = new QPushButton(c.text, row);
-      b->setObjectName(QStringLiteral("opt-%1-%2").arg(option, QString::fromStdString(c.value)));
-      b->setToolTip(c.tooltip);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setStyleSheet("QPushButton { border-radius: 0; padding: 4px 2px; }");
-      // The row shares the panel's width rather than widening the panel.
-      b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-      b->setMinimumWidth(0);
-      markActive(b, c.value == current);
-      QObject::connect(b, &QPushButton::clicked, row,
-                       [app = &app_, set, value = c.value] { pick(*app, [&] { set(value); }); });
-      line->addWidget(b, 1);
-    }
-    column_->addWidget(row);
-  }
-
-  void choice(const char* option, const QString& label, const std::vector<Choice>& choices, const std::string& current,
-              std::function<void(const std::string&)> set) {
-    text(label, "dim");
-    auto* box = new QComboBox(panel_);
-    box->setObjectName(QStringLiteral("opt-%1").arg(option));
-    for (const Choice& c : choices) {
-      box->addItem(c.text, QString::fromStdString(c.value));
-      if (c.value == current) box->setCurrentIndex(box->count() - 1);
-    }
-    QObject::connect(box, &QComboBox::activated, box, [app = &app_, box, set](int index) {
-      const std::string value = box->itemData(index).toString().toStdString();
-      pick(*app, [&] { set(value); });
-    });
-    column_->addWidget(box);
-  }
-
-  void checkbox(const char* option, const QString& label, bool value, std::function<void(bool)> set) {
-    auto* box = new QCheckBox(label, panel_);
-    box->setObjectName(QStringLiteral("opt-%1").arg(option));
-    box->setChecked(value);
-    box->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(box, &QCheckBox::toggled, box, [app = &app_, set](bool on) { pick(*app, [&] { set(on); }); });
-    column_->addWidget(box);
-  }
-
-  // A palette button: a swatch, a name and, for the first nine, a number key.
-  void paletteEntry(QGridLayout* grid, int row, const QString& name, const QString& objectName, Rgb swatch,
-                    const QString& tooltip, int key, bool chosen, std::function<void()> set) {
-    auto* b = new QPushButton(grid->parentWidget());
-    b->setObjectName(objectName);
-    b->setToolTip(tooltip);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        "QPushButton { text-align: left; padding: 3px 6px; }"
-        "QPushButton[active=\"true\"] { border-color: #d9a441; }");
-    auto* line = new QHBoxLayout(b);
-    line->setContentsMargins(6, 2, 6, 2);
-    line->setSpacing(7);
-    QLabel* chip = swatchChip(swatch, b);
-    auto* label = new QLabel(name, b);
-    line->addWidget(chip);
-    line->addWidget(label, 1);
-    if (key > 0) {
-      auto* k = new QLabel(QString::number(key), b);
-      k->setProperty("role", "dim");
-      line->addWidget(k);
-    }
-    for (QLabel* l : {chip, label}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    b->setMinimumHeight(line->sizeHint().height());
-    markActive(b, chosen);
-    QObject::connect(b, &QPushButton::clicked, b, [app = &app_, set] { pick(*app, set); });
-    grid->addWidget(b, row, 0);
-  }
-
-  QGridLayout* palette() {
-    auto* box = new QWidget(panel_);
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(3);
-    column_->addWidget(box);
-    return grid;
-  }
-
-  void finish() { column_->addStretch(1); }
-
- private:
-  App& app_;
-  QWidget* panel_;
-  QVBoxLayout* column_;
-};
 
 QString whole(double v) { return QString::number(roundHalfUp(v)); }
 
@@ -347,16 +152,29 @@ void hintControls(PanelBuilder& b) {
   b.checkbox("hintErase", QObject::tr("Erase hints"), app.opts.hintErase, [&app](bool on) { app.opts.hintErase = on; });
 }
 
+void wallChoice(PanelBuilder& b, const QString& label) {
+  App& app = b.app();
+  b.choice("wall", label, wallChoices(), std::to_string(app.opts.wall),
+           [&app](const std::string& v) { app.opts.wall = std::stoi(v); });
+}
+
 void wallControls(PanelBuilder& b) {
   App& app = b.app();
-  std::vector<Choice> walls;
-  for (const WallType& w : WALLS)
-    if (w.id != 0) walls.push_back({std::to_string(w.id), qs(w.name)});
-  b.choice("wall", QObject::tr("Wall type"), walls, std::to_string(app.opts.wall),
-           [&app](const std::string& v) { app.opts.wall = std::stoi(v); });
+  wallChoice(b, QObject::tr("Wall type"));
   b.checkbox("wallErase", QObject::tr("Erase walls (or hold Alt)"), app.opts.wallErase,
              [&app](bool on) { app.opts.wallErase = on; });
   if (app.opts.wallErase) sizeSlider(b, "Eraser size");
+}
+
+void roomControls(PanelBuilder& b) {
+  App& app = b.app();
+  std::vector<Choice> floors;
+  for (const Material& m : MATERIALS)
+    if (m.id != M::VOID) floors.push_back({std::string(m.key), qs(m.name)});
+  b.choice("roomFloor", QObject::tr("Floor"), floors, app.opts.roomFloor,
+           [&app](const std::string& v) { app.opts.roomFloor = v; });
+  wallChoice(b, QObject::tr("Walls"));
+  b.checkbox("snap", QObject::tr("Snap to grid squares"), app.opts.snap, [&app](bool on) { app.opts.snap = on; });
 }
 
 }  // namespace
@@ -385,8 +203,9 @@ QWidget* toolPanel(App& app) {
     if (id == "biome") biomeControls(b);
     if (id == "hint") hintControls(b);
     if (id == "wall") wallControls(b);
+    if (id == "room") roomControls(b);
+    if (app.selection && selectionExists(*map, *app.selection)) propsPanel(b, *map, *app.selection);
   }
-  // The selected object's properties join here.
   b.finish();
   return panel;
 }

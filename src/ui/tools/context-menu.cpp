@@ -7,6 +7,8 @@
 #include <numbers>
 #include <type_traits>
 
+#include "core/battle/rooms.h"
+#include "core/document/catalog.h"
 #include "core/document/doc.h"
 #include "core/raster/grid-geometry.h"
 #include "core/raster/icon-unit.h"
@@ -75,6 +77,16 @@ void showMenu(QWidget* window, QWidget* over, QPointF at, const std::vector<Menu
   menu->popup(pos);
 }
 
+// A stone room of 4 x 3 squares on the grid lines nearest p, as one undo step; it becomes the selection.
+void addRoomAt(App& app, Point p) {
+  const Map& map = *app.map();
+  const double g = map.gridPx > 0 ? map.gridPx : 70;
+  RoomOptions o;
+  o.floor = M::STONE;
+  o.wall = app.opts.wall;
+  app.placeRoom(makeRoom(roundHalfUp(p.x / g) * g, roundHalfUp(p.y / g) * g + g / 2, 4 * g, 3 * g, o));
+}
+
 }  // namespace
 
 void App::openContextMenu(QPointF at, Point p) {
@@ -101,7 +113,20 @@ void App::openContextMenu(QPointF at, Point p) {
   };
 
   const bool battle = isBattle(*m);
-  if (hit) {
+  const Room* room = hit && (hit->type == "room" || hit->type == "roomdoor") ? findById(m->rooms, hit->id) : nullptr;
+  if (hit && hit->type == "roomdoor" && room && hit->index) {
+    const std::string id = room->id;
+    const int k = *hit->index;
+    const Door& door = room->doors[k];
+    if (!door.window)
+      add(door.open ? tr("Close door") : tr("Open door"), [this, id, k] {
+        roomEdit(id, [k](Map&, Room& r) { r.doors[k].open = !r.doors[k].open; }, "Door");
+      });
+    add(door.window ? tr("Remove window") : tr("Remove door"), [this, id, k] {
+      roomEdit(id, [k](Map&, Room& r) { r.doors.erase(r.doors.begin() + k); }, "Remove");
+      select(std::nullopt);
+    });
+  } else if (hit) {
     const Selection sel = *hit;
     const Stamp* stamp = sel.type == "stamp" ? findById(m->stamps, sel.id) : nullptr;
     if (stamp && stamp->kind == "door")
@@ -110,12 +135,26 @@ void App::openContextMenu(QPointF at, Point p) {
           if (Stamp* s = findById(map.stamps, sel.id)) s->open = !s->open;
         });
       });
+    if (room) {
+      const std::string id = room->id;
+      add(tr("Add a door here"), [this, id, p] { addRoomDoor(id, p); });
+      add(tr("Add a window here"), [this, id, p] { addRoomDoor(id, p, true); });
+      add(tr("Bake into map pixels"), [this, id] {
+        roomEdit(id, [](Map& map, Room& r) { bakeRoom(map, r); }, "Bake room");
+        select(std::nullopt);
+      });
+    }
     add(tr("Edit properties"), [this] { buildSidebar(SideTab::tool); });
     const double g = battle ? m->gridPx : 20 * iconUnit(*m);
     add(
         tr("Duplicate"),
         [this, edit, sel, g] {
           Selection copy = sel;
+          if (sel.type == "room") {
+            roomEdit(sel.id, [&](Map& map, Room&) { copy = duplicate(map.rooms, sel, g); }, "Duplicate");
+            select(copy);
+            return;
+          }
           edit("Duplicate", [&](Map& map) {
             if (sel.type == "label") copy = duplicate(map.labels, sel, g);
             if (sel.type == "marker") copy = duplicate(map.markers, sel, g);
@@ -125,14 +164,16 @@ void App::openContextMenu(QPointF at, Point p) {
           select(copy);
         },
         !sel.vertex);
+    auto turn = [](double& rot) { rot = mod(rot + std::numbers::pi / 2, 2 * std::numbers::pi); };
     if (sel.type == "stamp" || sel.type == "label")
-      add(tr("Rotate 90°"), [edit, sel] {
+      add(tr("Rotate 90°"), [edit, sel, turn] {
         edit("Rotate", [&](Map& map) {
-          auto turn = [](double& rot) { rot = mod(rot + std::numbers::pi / 2, 2 * std::numbers::pi); };
           if (Stamp* s = findById(map.stamps, sel.id)) turn(s->rot);
           if (Label* l = findById(map.labels, sel.id)) turn(l->rot);
         });
       });
+    if (sel.type == "room")
+      add(tr("Rotate 90°"), [this, sel, turn] { roomEdit(sel.id, [&](Map&, Room& r) { turn(r.rot); }, "Rotate"); });
     for (const bool front : {true, false})
       add(front ? tr("Bring to front") : tr("Send to back"), [edit, sel, front] {
         edit("Order", [&](Map& map) {
@@ -140,6 +181,7 @@ void App::openContextMenu(QPointF at, Point p) {
           if (sel.type == "marker") reorder(map.markers, sel.id, front);
           if (sel.type == "stamp") reorder(map.stamps, sel.id, front);
           if (sel.type == "path") reorder(map.paths, sel.id, front);
+          if (sel.type == "room") reorder(map.rooms, sel.id, front);
         });
       });
     items.push_back(separator());
@@ -162,6 +204,7 @@ void App::openContextMenu(QPointF at, Point p) {
             map.stamps.push_back(std::move(s));
           });
         });
+      add(tr("Add a room here (4 × 3 squares)"), [this, p] { addRoomAt(*this, p); });
     }
     // Placing through a tool's own press, once that tool exists.
     auto viaTool = [&](const char* id, const QString& text) {

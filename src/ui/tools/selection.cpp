@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art/canvas.h"
+#include "core/battle/rooms.h"
 #include "core/document/catalog.h"
 #include "core/raster/icon-unit.h"
 #include "ui/app/app.h"
@@ -69,6 +70,27 @@ bool eraseById(std::vector<Record>& records, const std::string& id) {
   return std::erase_if(records, [&](const Record& r) { return r.id == id; }) > 0;
 }
 
+// The rectangle with its corner handles and its size in squares above it.
+void drawRoomOutline(art::Canvas2D& ctx, const Map& map, const Room& r, double z) {
+  ctx.translate(r.x, r.y);
+  ctx.rotate(r.rot);
+  ctx.strokeRect(-r.w / 2, -r.h / 2, r.w, r.h);
+  ctx.setLineDash({});
+  ctx.setFillStyle("#fff");
+  const double side = 10 / z;
+  for (const int cv : {-1, 1})
+    for (const int cu : {-1, 1}) {
+      ctx.fillRect(cu * r.w / 2 - side / 2, cv * r.h / 2 - side / 2, side, side);
+      ctx.strokeRect(cu * r.w / 2 - side / 2, cv * r.h / 2 - side / 2, side, side);
+    }
+  const double g = map.gridPx > 0 ? map.gridPx : 70;
+  ctx.setFillStyle(SELECTION_COLOUR);
+  ctx.setFont(QStringLiteral("%1px sans-serif").arg(12 / z).toStdString());
+  ctx.setTextAlign("center");
+  ctx.fillText(QStringLiteral("%1 × %2 sq").arg(r.w / g, 0, 'f', 1).arg(r.h / g, 0, 'f', 1).toStdString(), 0,
+               -r.h / 2 - 8 / z);
+}
+
 }  // namespace
 
 double stampExtent(const Map& map, const Stamp& s) {
@@ -109,6 +131,18 @@ std::optional<Selection> hitTest(const Map& map, Point p, double z) {
     if (const Stamp* s = lastHit(map.stamps, [&](const Stamp& s) { return ground(s) == groundPass && stampHit(s); }))
       return Selection{"stamp", s->id, std::nullopt};
 
+  const double doorReach = std::max(map.gridPx * 0.45, tol);
+  for (auto r = map.rooms.rbegin(); r != map.rooms.rend(); ++r)
+    for (size_t k = 0; k < r->doors.size(); ++k) {
+      const Stamp d = roomDoorStamp(map, *r, r->doors[k], static_cast<int>(k));
+      if (std::hypot(p.x - d.x, p.y - d.y) <= doorReach) return Selection{"roomdoor", r->id, std::nullopt, static_cast<int>(k)};
+    }
+  for (auto r = map.rooms.rbegin(); r != map.rooms.rend(); ++r) {
+    const Point u = mapToRoom(*r, p.x, p.y);
+    if (std::abs(u.x) <= r->w / 2 + 4 / z && std::abs(u.y) <= r->h / 2 + 4 / z)
+      return Selection{"room", r->id, std::nullopt};
+  }
+
   for (auto it = map.paths.rbegin(); it != map.paths.rend(); ++it) {
     const Path& path = *it;
     for (size_t k = 0; k < path.points.size(); ++k)
@@ -127,7 +161,23 @@ bool selectionExists(const Map& map, const Selection& sel) {
   if (sel.type == "marker") return findById(map.markers, sel.id);
   if (sel.type == "stamp") return findById(map.stamps, sel.id);
   if (sel.type == "path") return findById(map.paths, sel.id);
+  if (sel.type == "room") return findById(map.rooms, sel.id);
+  if (sel.type == "roomdoor") {
+    const Room* r = findById(map.rooms, sel.id);
+    return r && sel.index && *sel.index < static_cast<int>(r->doors.size());
+  }
   return false;
+}
+
+std::optional<RoomHandle> roomHandleAt(const Map& map, const Selection& sel, Point p, double z) {
+  const Room* r = sel.type == "room" ? findById(map.rooms, sel.id) : nullptr;
+  if (!r) return std::nullopt;
+  for (const int cv : {-1, 1})
+    for (const int cu : {-1, 1}) {
+      const Point c = roomToMap(*r, cu * r->w / 2, cv * r->h / 2);
+      if (std::hypot(p.x - c.x, p.y - c.y) <= 9 / z) return RoomHandle{r->id, cu, cv};
+    }
+  return std::nullopt;
 }
 
 void deleteSelected(Map& map, const Selection& sel) {
@@ -144,6 +194,10 @@ void deleteSelected(Map& map, const Selection& sel) {
     eraseById(map.markers, sel.id);
   } else if (sel.type == "stamp") {
     eraseById(map.stamps, sel.id);
+  } else if (sel.type == "room") {
+    eraseById(map.rooms, sel.id);
+  } else if (Room* r = sel.type == "roomdoor" ? findById(map.rooms, sel.id) : nullptr) {
+    if (sel.index && *sel.index < static_cast<int>(r->doors.size())) r->doors.erase(r->doors.begin() + *sel.index);
   }
 }
 
@@ -156,6 +210,7 @@ void moveSelected(Map& map, const Selection& sel, double dx, double dy) {
   if (sel.type == "label") shift(findById(map.labels, sel.id));
   if (sel.type == "marker") shift(findById(map.markers, sel.id));
   if (sel.type == "stamp") shift(findById(map.stamps, sel.id));
+  if (sel.type == "room") shift(findById(map.rooms, sel.id));
   if (sel.type == "path")
     if (Path* path = findById(map.paths, sel.id))
       for (size_t k = 0; k < path->points.size(); ++k)
@@ -185,6 +240,15 @@ void drawSelectionOutline(art::Canvas2D& ctx, const Map& map, const Selection& s
     } else {
       const double e = stampExtent(map, *s);
       ctx.strokeRect(s->x - e / 2, s->y - e / 2, e, e);
+    }
+  } else if (const Room* r = sel.type == "room" ? findById(map.rooms, sel.id) : nullptr) {
+    drawRoomOutline(ctx, map, *r, z);
+  } else if (const Room* dr = sel.type == "roomdoor" ? findById(map.rooms, sel.id) : nullptr) {
+    if (sel.index && *sel.index < static_cast<int>(dr->doors.size())) {
+      const Stamp d = roomDoorStamp(map, *dr, dr->doors[*sel.index], *sel.index);
+      ctx.beginPath();
+      addCircle(ctx, d.x, d.y, map.gridPx * 0.6);
+      ctx.stroke();
     }
   } else if (const Path* path = sel.type == "path" ? findById(map.paths, sel.id) : nullptr) {
     ctx.beginPath();
@@ -225,12 +289,67 @@ void App::deleteSelection() {
   Map* m = map();
   if (!m || !selection || !selectionExists(*m, *selection)) return;
   const Selection sel = *selection;
+  if (sel.type == "room" || sel.type == "roomdoor") {
+    roomEdit(sel.id, [&](Map& map, Room&) { deleteSelected(map, sel); }, "Delete");
+    select(std::nullopt);
+    return;
+  }
   history.begin(*m);
   deleteSelected(*m, sel);
   history.commit("Delete");
   selection.reset();
   vectorsChanged(sel.type);
   refreshProps();
+}
+
+std::optional<RoomHandle> App::roomHandleAt(Point p) const {
+  const Map* m = map();
+  return m && selection ? ui::roomHandleAt(*m, *selection, p, view_->cam.z) : std::nullopt;
+}
+
+void App::roomEdit(const std::string& roomId, const std::function<void(Map&, Room&)>& change, std::string_view label) {
+  Map* m = map();
+  Room* r = m ? findById(m->rooms, roomId) : nullptr;
+  if (!r) return;
+  const Rect before = roomBounds(*m, *r);
+  history.begin(*m);
+  change(*m, *r);  // may remove the room
+  const Room* after = findById(m->rooms, roomId);
+  const Rect now = after ? roomBounds(*m, *after) : before;
+  history.touch(before);
+  history.touch(now);
+  roomChanged({before, now});
+  history.commit(label);
+  vectorsChanged("room");
+  refreshProps();
+}
+
+void App::addRoomDoor(const std::string& roomId, Point p, bool window) {
+  roomEdit(
+      roomId,
+      [&](Map&, Room& r) {
+        const SidePoint at = nearestSide(r, p.x, p.y);
+        r.doors.push_back({std::string(at.side), roundHalfUp(at.t * 1000) / 1000, false, window});
+      },
+      window ? "Add window" : "Add door");
+}
+
+void App::placeRoom(Room room) {
+  Map* m = map();
+  if (!m) return;
+  history.begin(*m);
+  m->rooms.push_back(room);
+  roomChanged({roomBounds(*m, room)});
+  history.commit("Room");
+  vectorsChanged("room");
+  select(Selection{"room", room.id, std::nullopt});
+}
+
+void App::roomChanged(std::initializer_list<Rect> rects) {
+  const Map* m = map();
+  if (render::RasterArt* art = m ? renderer(*m) : nullptr)
+    for (const Rect& r : rects) art->invalidate(r);
+  markEdited();
 }
 
 void App::drawSelection(art::Canvas2D& ctx, double z) const {

@@ -39,6 +39,7 @@ std::vector<Tool> makeTools() {
     attachPaintingTool(t);
     attachObjectTool(t);
     attachDetailTool(t);
+    attachRoomTool(t);
   }
   return tools;
 }

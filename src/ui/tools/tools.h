@@ -163,5 +163,6 @@ void drawRectPreview(art::Canvas2D& ctx, Point a, Point b, double z, bool ellips
 void attachPaintingTool(Tool& tool);
 void attachObjectTool(Tool& tool);
 void attachDetailTool(Tool& tool);
+void attachRoomTool(Tool& tool);
 
 }  // namespace tolva::ui
