@@ -118,5 +118,15 @@ TEST(Scatter, PointsJitteredOffTheMapAreSkipped) {
   }
 }
 
+TEST(Scatter, AMapWithoutSquaresIsLeftAlone) {
+  MapParams p;
+  p.level = Level::Region;
+  p.W = 300;
+  p.H = 200;
+  auto region = createMap(p);  // gridPx 0: a zero lattice step must not loop forever
+  scatterBattleDressing(*region, seeded(1));
+  EXPECT_TRUE(region->stamps.empty());
+}
+
 }  // namespace
 }  // namespace tolva
