@@ -38,13 +38,7 @@ struct Squares {
 };
 
 Stamp stamp(std::string_view kind, Point at, double rot) {
-  Stamp s;
-  s.id = uid("st");
-  s.kind = kind;
-  s.x = at.x;
-  s.y = at.y;
-  s.rot = rot;
-  return s;
+  return {.id = uid("st"), .kind = std::string(kind), .x = at.x, .y = at.y, .rot = rot};
 }
 
 // Void everywhere, no walls and no rooms; only the tokens stay.

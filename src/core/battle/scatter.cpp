@@ -41,14 +41,9 @@ void scatterBattleDressing(Map& map, const Rng& rng, const ClassAt& classAt) {
       if (map.walls && (*map.walls)[i]) continue;
       const auto dressing = pick(map.terrain[i], classAt ? classAt(jx, jy) : std::nullopt, rng);
       if (!dressing) continue;
-      Stamp s;
-      s.id = uid("st");
-      s.kind = dressing->kind;
-      s.x = jx;
-      s.y = jy;
-      s.scale = dressing->scale;
-      s.rot = 6.28 * rng();
-      map.stamps.push_back(std::move(s));
+      const double rot = 6.28 * rng();
+      map.stamps.push_back(
+          {.id = uid("st"), .kind = std::string(dressing->kind), .x = jx, .y = jy, .scale = dressing->scale, .rot = rot});
     }
 }
 
