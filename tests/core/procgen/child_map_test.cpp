@@ -204,8 +204,9 @@ TEST(ChildMap, BattleChildrenAreScatteredByTheParentsForest) {
   ChildOptions o;
   o.level = Level::Battle;
   o.seed = 17;
-  auto child = createChildMap(*parent, Frame{100, 50, 200, 100}, o);  // 2800 x 1400, forest west of x = 1400
-  const auto west = std::count_if(child->stamps.begin(), child->stamps.end(), [](const Stamp& s) { return s.x < 1400; });
+  o.gridPx = 24;
+  auto child = createChildMap(*parent, Frame{100, 50, 200, 100}, o);  // 960 x 480, forest west of x = 480
+  const auto west = std::count_if(child->stamps.begin(), child->stamps.end(), [](const Stamp& s) { return s.x < 480; });
   const auto points = 31 * 15 / 2;  // lattice points on each half
   EXPECT_GT(west, points * 0.6);
   EXPECT_LT(static_cast<long>(child->stamps.size()) - west, points * 0.15);
@@ -214,7 +215,7 @@ TEST(ChildMap, BattleChildrenAreScatteredByTheParentsForest) {
   for (size_t k = 0; k < child->stamps.size(); ++k)
     EXPECT_EQ((Point{again->stamps[k].x, again->stamps[k].y}), (Point{child->stamps[k].x, child->stamps[k].y}));
 
-  auto battle = createChildMap(*child, Frame{0, 0, 1400, 1400}, o);  // all grass, no class beneath
+  auto battle = createChildMap(*child, Frame{0, 0, 480, 480}, o);  // all grass, no class beneath
   EXPECT_LT(battle->stamps.size(), 31u * 31 * 0.15);
   for (const Stamp& s : battle->stamps) EXPECT_TRUE(s.kind == "bush" || s.kind == "tree") << s.kind;
 }
