@@ -1,8 +1,11 @@
-// `new`: a project holding one blank world map filled with ocean.
+// `new`: a project holding one blank world map filled with ocean, or one stand-alone battle map.
+#include <initializer_list>
 #include <iostream>
+#include <string>
 
 #include "art/pixels/picture-codec.h"
 #include "cli/command.h"
+#include "core/battle/new-battle-map.h"
 #include "core/document/doc.h"
 #include "core/document/project-file.h"
 
@@ -10,9 +13,34 @@ namespace tolva::cli {
 
 namespace {
 
+// Options that belong to one kind of map only.
+void refuseOptions(const Args& args, std::initializer_list<std::string_view> options, std::string_view why) {
+  for (const auto option : options)
+    if (args.has(option)) throw UsageError(std::string(option) + " " + std::string(why));
+}
+
+int runNewBattle(const Args& args, const std::string& out) {
+  refuseOptions(args, {"--mode", "--width", "--height", "--coverage"}, "is for world maps, not with --battle");
+  BattleMapOptions o;
+  o.name = args.get("--name").value_or("Battle map");
+  o.cols = args.integer("--cols", 6, 120).value_or(o.cols);
+  o.rows = args.integer("--rows", 6, 120).value_or(o.rows);
+  o.gridPx = args.integer("--grid-px", 24, 140).value_or(o.gridPx);
+  const auto start = args.choice("--start", {"grass", "void", "dungeon"}).value_or("grass");
+  o.start = start == "void" ? BattleStart::Void : start == "dungeon" ? BattleStart::Dungeon : BattleStart::Grass;
+  auto root = createBattleMap(o);
+  const Project project = createProject(root);
+  writeOutput(out, serializeProject(project));
+  std::cout << "Wrote " << out << ": " << root->name << ", " << o.cols << " x " << o.rows << " squares of " << o.gridPx
+            << " px (" << root->W << " x " << root->H << "), " << start << "\n";
+  return 0;
+}
+
 int runNew(const Args& args) {
   if (!args.positional.empty()) throw UsageError("unexpected argument '" + args.positional.front() + "'");
   const std::string out = args.output();
+  if (args.has("--battle")) return runNewBattle(args, out);
+  refuseOptions(args, {"--cols", "--rows", "--grid-px", "--start"}, "is for battle maps: add --battle");
   MapParams params;
   params.name = args.get("--name").value_or("New world");
   params.level = Level::World;
@@ -39,17 +67,36 @@ int runNew(const Args& args) {
 
 Command newCommand() {
   return {"new",
-          "create a project holding one blank world map",
+          "create a project holding one blank world map or one battle map",
           "tolva-map-builder new -o FILE [--name NAME] [--mode planet|landmass] [--width W] [--height H] "
-          "[--coverage LON,LAT]",
-          "Creates a project file with one world map filled with ocean.\n\n"
+          "[--coverage LON,LAT]\n"
+          "       tolva-map-builder new -o FILE --battle [--name NAME] [--cols N] [--rows N] [--grid-px N] "
+          "[--start grass|void|dungeon]",
+          "Creates a project file with one world map filled with ocean, or with --battle one stand-alone\n"
+          "battle map.\n\n"
           "  -o FILE               the project file to write (.tolvamap.json)\n"
-          "  --name NAME           map and project name (default \"New world\")\n"
+          "  --name NAME           map and project name (default \"New world\", or \"Battle map\")\n"
           "  --mode MODE           planet (whole globe, 2:1, wraps east-west) or landmass (default planet)\n"
           "  --width W             width in pixels (default 2048)\n"
           "  --height H            landmass height in pixels (default 1024; a planet is W / 2 high)\n"
-          "  --coverage LON,LAT    landmass share of the globe's width and height, 0.02..1 (default 0.3,0.3)\n",
-          {{"-o", true}, {"--name", true}, {"--mode", true}, {"--width", true}, {"--height", true}, {"--coverage", true}},
+          "  --coverage LON,LAT    landmass share of the globe's width and height, 0.02..1 (default 0.3,0.3)\n\n"
+          "  --battle              a battle map instead of a world map\n"
+          "  --cols N              width in 5-ft squares, 6..120 (default 30)\n"
+          "  --rows N              height in squares, 6..120 (default 22)\n"
+          "  --grid-px N           pixels per square, 24..140 (default 70)\n"
+          "  --start START         grass (a grass field), void (empty) or dungeon (classic rooms and\n"
+          "                        corridors from the map's seed); default grass\n",
+          {{"-o", true},
+           {"--name", true},
+           {"--mode", true},
+           {"--width", true},
+           {"--height", true},
+           {"--coverage", true},
+           {"--battle", false},
+           {"--cols", true},
+           {"--rows", true},
+           {"--grid-px", true},
+           {"--start", true}},
           runNew};
 }
 

@@ -34,6 +34,7 @@ Command generateCommand();
 Command screenshotCommand();
 Command renderCommand();
 Command detailCommand();
+Command dungeonCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

@@ -24,8 +24,9 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 std::vector<Command> allCommands() {
-  return {newCommand(),   generateCommand(), importCommand(), exportPngCommand(),
-          checkCommand(), cellsCommand(),    snapCommand(),   screenshotCommand(), renderCommand(), detailCommand()};
+  return {newCommand(),   generateCommand(), importCommand(),     exportPngCommand(), checkCommand(),
+          cellsCommand(), snapCommand(),     screenshotCommand(), renderCommand(),    detailCommand(),
+          dungeonCommand()};
 }
 
 void printUsage(std::FILE* to) {

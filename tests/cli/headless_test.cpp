@@ -274,6 +274,22 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"detail {dir}/world.json --frame 10,500,40,40 -o {dir}/out", 1, "error: The frame lies outside the map"},
       {"detail {dir}/world.json --frame 10,10,40,40 --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"detail {dir}/world.json --frame 10,10,40,40 --cols 200 -o {dir}/out", 2, "error: --cols must be an integer in 6..120"},
+      {"new --battle --cols 200 -o {dir}/out", 2, "error: --cols must be an integer in 6..120, not '200'"},
+      {"new --battle --rows 5 -o {dir}/out", 2, "error: --rows must be an integer in 6..120, not '5'"},
+      {"new --battle --grid-px 141 -o {dir}/out", 2, "error: --grid-px must be an integer in 24..140, not '141'"},
+      {"new --battle --grid-px 23 -o {dir}/out", 2, "error: --grid-px must be an integer in 24..140"},
+      {"new --battle --start village -o {dir}/out", 2, "error: --start must be one of grass|void|dungeon"},
+      {"new --battle --mode landmass -o {dir}/out", 2, "error: --mode is for world maps, not with --battle"},
+      {"new --battle --width 2048 -o {dir}/out", 2, "error: --width is for world maps, not with --battle"},
+      {"new --battle --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for world maps"},
+      {"new --cols 30 -o {dir}/out", 2, "error: --cols is for battle maps: add --battle"},
+      {"new --start dungeon -o {dir}/out", 2, "error: --start is for battle maps: add --battle"},
+      {"dungeon -o {dir}/out", 2, "error: expected one PROJECT file"},
+      {"dungeon {dir}/world.json", 2, "error: missing output: -o FILE"},
+      {"dungeon {dir}/world.json --seed -4 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
+      {"dungeon {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
+      {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
+      {"dungeon {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
   };
   for (const auto& c : cases) {
     std::string args = c.args;
@@ -317,6 +333,65 @@ TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {
   EXPECT_EQ(b["parentId"], regionId);
   EXPECT_EQ(b["name"], "Harrow");
   EXPECT_EQ(b["W"], 58 * 70);  // no battle map wider than 4096 pixels
+}
+
+// A stand-alone battle map of each start, then a dungeon over a battle map of a tree: the command picks
+// the first battle map, keeps every other map and refuses a map that is not a battle map.
+TEST_F(Headless, BattleMapsAndDungeons) {
+  const Outcome made = run("new --battle --cols 40 --rows 30 --grid-px 24 --name Crypt --start dungeon -o " + path("c.json"));
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, "Wrote " + path("c.json") + ": Crypt, 40 x 30 squares of 24 px (960 x 720), dungeon\n");
+  auto crypt = nlohmann::json::parse(tolva::readFile(path("c.json")));
+  const auto& root = crypt["maps"][crypt["rootId"].get<std::string>()];
+  EXPECT_EQ(crypt["name"], "Crypt");
+  EXPECT_EQ(root["level"], "battle");
+  EXPECT_EQ(root["gridPx"], 24);
+  EXPECT_EQ(root["W"], 960);
+  EXPECT_EQ(root["H"], 720);
+  EXPECT_EQ(root["stamps"].back()["kind"], "stairs");
+
+  // Regenerated from the map's own seed: the same dungeon.
+  const Outcome again = run("dungeon " + path("c.json") + " -o " + path("c2.json"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.rfind("Made ", 0), 0u) << again.out;
+  EXPECT_NE(again.out.find(" halls on \"Crypt\" (seed " + std::to_string(root["seed"].get<int64_t>()) + "); wrote "),
+            std::string::npos)
+      << again.out;
+  const auto regenerated = nlohmann::json::parse(tolva::readFile(path("c2.json")));
+  EXPECT_EQ(regenerated["maps"][crypt["rootId"].get<std::string>()]["terrain"], root["terrain"]);
+
+  ASSERT_EQ(run("new --battle -o " + path("field.json")).status, 0);
+  auto field = nlohmann::json::parse(tolva::readFile(path("field.json")));
+  const auto& f = field["maps"][field["rootId"].get<std::string>()];
+  EXPECT_EQ(f["name"], "Battle map");
+  EXPECT_EQ(f["W"], 30 * 70);
+  EXPECT_EQ(f["H"], 22 * 70);
+  EXPECT_TRUE(f["stamps"].empty());
+  const auto terrain = [&](const std::string& args) {
+    EXPECT_EQ(run("new --battle --cols 6 --rows 6 " + args + " -o " + path("small.json")).status, 0) << args;
+    const auto p = nlohmann::json::parse(tolva::readFile(path("small.json")));
+    return p["maps"][p["rootId"].get<std::string>()]["terrain"];
+  };
+  EXPECT_EQ(terrain(""), terrain("--start grass"));
+  EXPECT_NE(terrain("--start void"), terrain(""));
+
+  ASSERT_EQ(run("generate --seed 3 --width 1024 -o " + path("w.json")).status, 0);
+  const Outcome battle = run("detail " + path("w.json") + " --level battle --frame 300,100,60,40 --cols 20 -o " + path("b.json"));
+  ASSERT_EQ(battle.status, 0) << battle.err;
+  const std::string battleId = battle.out.substr(0, battle.out.find('\n'));
+  const Outcome dug = run("dungeon " + path("b.json") + " --seed 5 -o " + path("d.json"));
+  ASSERT_EQ(dug.status, 0) << dug.err;
+  EXPECT_NE(dug.out.find("(seed 5)"), std::string::npos) << dug.out;
+  const auto before = nlohmann::json::parse(tolva::readFile(path("b.json")));
+  const auto after = nlohmann::json::parse(tolva::readFile(path("d.json")));
+  const std::string rootId = before["rootId"];
+  EXPECT_EQ(after["maps"][rootId], before["maps"][rootId]);
+  EXPECT_NE(after["maps"][battleId]["terrain"], before["maps"][battleId]["terrain"]);
+
+  const Outcome world = run("dungeon " + path("b.json") + " --map " + rootId + " -o " + path("x.json"));
+  EXPECT_EQ(world.status, 1);
+  EXPECT_NE(world.err.find("\" is not a battle map, so it cannot hold a dungeon"), std::string::npos) << world.err;
+  EXPECT_FALSE(fs::exists(path("x.json")));
 }
 
 TEST_F(Headless, AFailedWriteKeepsWhatWasThere) {
@@ -389,7 +464,8 @@ TEST_F(Headless, HostileFilesEndCleanly) {
 }
 
 TEST_F(Headless, EveryCommandHasHelp) {
-  for (const char* name : {"new", "generate", "import", "export-png", "check", "cells", "snap", "render", "detail"}) {
+  for (const char* name :
+       {"new", "generate", "import", "export-png", "check", "cells", "snap", "render", "detail", "dungeon"}) {
     const Outcome r = run(std::string(name) + " --help");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;

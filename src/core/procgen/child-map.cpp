@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/battle/scatter.h"
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
 #include "core/procgen/noise.h"
@@ -336,6 +337,18 @@ void carryLabelsAndStamps(const Map& parent, Map& child, const ChildMapping& toC
   }
 }
 
+// Trees, bushes and boulders; forests of an overland parent come out wooded.
+void scatterOverParent(const Map& parent, Map& child) {
+  Mulberry32 rng = mulberry32(static_cast<double>(child.seed));
+  ClassAt classAt;
+  if (parent.level != Level::Battle)
+    classAt = [&child, reader = ParentReader{parent, wraps(parent)}](double x, double y) {
+      const Point p = childToParent(child, x, y);
+      return std::optional<uint8_t>(reader.terrain(reader.index(p.x, p.y)));
+    };
+  scatterBattleDressing(child, [&rng] { return rng(); }, classAt);
+}
+
 }  // namespace
 
 std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const ChildOptions& o) {
@@ -372,8 +385,9 @@ std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const
   carryPaths(parent, child, toChild, sc, battle);
   carryMarkers(parent, child, toChild, battle);
   if (!battle) carryLabelsAndStamps(parent, child, toChild, sc);
-  // Settlements at the cities inside (the towns option) and a battle child's town rooms and
-  // dressing are built here once the town and battle generators exist.
+  // Settlements at the cities inside (the towns option) and a battle child's town rooms are built
+  // here once the town generator exists.
+  if (battle) scatterOverParent(parent, child);
   return map;
 }
 

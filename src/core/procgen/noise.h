@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tolva {
@@ -38,6 +39,10 @@ class Mulberry32 {
 };
 
 inline Mulberry32 mulberry32(double seed) { return Mulberry32(seed); }
+
+// A source of uniform numbers in [0, 1), seeded or not; pass a Mulberry32 as [&] { return rng(); }
+// so that the caller's generator advances.
+using Rng = std::function<double()>;
 
 // Stateless hash of a pixel position into [0, 1). Inputs are truncated toward zero to 32 bits,
 // so fractional arguments are fine (hash2(1.9, 0) == hash2(1, 0)); hash2u takes them already

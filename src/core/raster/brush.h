@@ -6,10 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "core/document/geometry.h"
+#include "core/procgen/noise.h"
 #include "core/raster/raster.h"
 
 namespace tolva {
@@ -32,9 +32,6 @@ struct IndexFilter {
   ByteFilter accept{};
   bool operator()(size_t i) const { return accept(values[i]); }
 };
-
-// A source of uniform numbers in [0, 1).
-using Rng = std::function<double()>;
 
 struct DabOptions {
   BrushShape shape = BrushShape::round;

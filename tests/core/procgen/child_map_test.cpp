@@ -196,6 +196,30 @@ TEST(ChildMap, MarkersInsideAreCarriedAndOnesOutsideAreNot) {
   EXPECT_EQ(b->terrain[static_cast<size_t>(b->H / 2) * b->W + b->W / 2], M::STONE);  // a paved square
 }
 
+// The forest of an overland parent comes out wooded on its battle child; a battle parent's child
+// gets only the sparse grass dressing. The scatter follows the child's seed.
+TEST(ChildMap, BattleChildrenAreScatteredByTheParentsForest) {
+  auto parent = parentMap(Level::Local);
+  stampRect(parent->terrain.data(), parent->W, parent->H, 0, 0, 200, 200, T::VEGETATION);  // west half forest
+  ChildOptions o;
+  o.level = Level::Battle;
+  o.seed = 17;
+  o.gridPx = 24;
+  auto child = createChildMap(*parent, Frame{100, 50, 200, 100}, o);  // 960 x 480, forest west of x = 480
+  const auto west = std::count_if(child->stamps.begin(), child->stamps.end(), [](const Stamp& s) { return s.x < 480; });
+  const auto points = 31 * 15 / 2;  // lattice points on each half
+  EXPECT_GT(west, points * 0.6);
+  EXPECT_LT(static_cast<long>(child->stamps.size()) - west, points * 0.15);
+  auto again = createChildMap(*parent, Frame{100, 50, 200, 100}, o);
+  ASSERT_EQ(again->stamps.size(), child->stamps.size());
+  for (size_t k = 0; k < child->stamps.size(); ++k)
+    EXPECT_EQ((Point{again->stamps[k].x, again->stamps[k].y}), (Point{child->stamps[k].x, child->stamps[k].y}));
+
+  auto battle = createChildMap(*child, Frame{0, 0, 480, 480}, o);  // all grass, no class beneath
+  EXPECT_LT(battle->stamps.size(), 31u * 31 * 0.15);
+  for (const Stamp& s : battle->stamps) EXPECT_TRUE(s.kind == "bush" || s.kind == "tree") << s.kind;
+}
+
 TEST(ChildMap, LabelsGrowAndStampsScale) {
   auto parent = parentMap();
   Label l;
