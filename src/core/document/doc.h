@@ -289,6 +289,9 @@ std::string uid(std::string_view prefix = "id");
 // An unseeded random integer below 10^9: the seed of a map that was given none.
 int64_t randomSeed();
 
+// The map's whole area in map pixels.
+inline Rect wholeMap(const Map& map) { return {0, 0, static_cast<double>(map.W), static_cast<double>(map.H)}; }
+
 bool isTolvaMap(const Map& map);
 bool isBattle(const Map& map);
 bool wraps(const Map& map);

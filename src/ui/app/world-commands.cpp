@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/battle/new-battle-map.h"
 #include "core/document/doc.h"
 #include "core/document/history.h"
 #include "core/game/palette.h"
@@ -24,9 +25,9 @@ FormField choice(std::string key, QString label, std::vector<std::pair<std::stri
 
 bool isLandmass(const FormValues& v) { return v.text("kind") == "landmass"; }
 bool sizedWorld(const FormValues& v) { return v.text("kind") != "battle"; }
+bool standAloneBattle(const FormValues& v) { return !sizedWorld(v); }
 bool generated(const FormValues& v) { return sizedWorld(v) && v.text("start") == "generate"; }
 
-Rect wholeMap(const Map& map) { return {0, 0, static_cast<double>(map.W), static_cast<double>(map.H)}; }
 
 // A number field's value, its default when left blank.
 double number(const FormValues& v, const std::string& key, double fallback) {
@@ -70,6 +71,19 @@ void restoreWorld(App& app, const std::string& id, const WorldState& state) {
   app.select(std::nullopt);
   app.tolvaLayer(*map).invalidate();
   if (render::RasterArt* art = app.renderer(*map)) art->invalidateAll();
+}
+
+std::shared_ptr<Map> battleFromForm(const FormValues& v) {
+  BattleMapOptions o;
+  const std::string entered = v.text("name");
+  if (!entered.empty()) o.name = entered;
+  o.cols = static_cast<int>(number(v, "cols", 30));
+  o.rows = static_cast<int>(number(v, "rows", 22));
+  o.gridPx = static_cast<int>(number(v, "gridPx", 70));
+  const std::string start = v.text("bstart");
+  o.start = start == "void" ? BattleStart::Void : start.starts_with("dungeon:") ? BattleStart::Dungeon : BattleStart::Grass;
+  if (o.start == BattleStart::Dungeon) o.theme = start.substr(8);
+  return createBattleMap(o);
 }
 
 std::shared_ptr<Map> worldFromForm(App& app, const FormValues& v) {
@@ -118,7 +132,8 @@ std::vector<FormField> newProjectFields(int64_t seed) {
   return {
       choice("kind", QObject::tr("Map"),
              {{"planet", QObject::tr("Whole planet (2:1, wraps east-west)")},
-              {"landmass", QObject::tr("Single landmass (any size)")}},
+              {"landmass", QObject::tr("Single landmass (any size)")},
+              {"battle", QObject::tr("Stand-alone battle map")}},
              "planet"),
       textField("name", QObject::tr("Name"), ""),
       selectField("W", QObject::tr("Width (px)"),
@@ -146,6 +161,15 @@ std::vector<FormField> newProjectFields(int64_t seed) {
       numberField("pois", QObject::tr("Points of interest"), 14.0, 0, 100).when(generated),
       numberField("threats", QObject::tr("Threat zones"), 4.0, 0, 30).when(generated),
       checkboxField("roads", QObject::tr("Roads between cities"), true).when(generated),
+      numberField("cols", QObject::tr("Width in 5-ft squares"), 30.0, 6, 120).when(standAloneBattle),
+      numberField("rows", QObject::tr("Height in squares"), 22.0, 6, 120).when(standAloneBattle),
+      numberField("gridPx", QObject::tr("Pixels per square"), 70.0, 24, 140).when(standAloneBattle),
+      choice("bstart", QObject::tr("Start with"),
+             {{"grass", QObject::tr("Grass field")},
+              {"dungeon:classic", QObject::tr("Dungeon: Classic rooms & corridors")},
+              {"void", QObject::tr("Empty (void)")}},
+             "grass")
+          .when(standAloneBattle),
   };
 }
 
@@ -157,7 +181,7 @@ void newProject(App& app) {
                                       "it to a file first if you want to keep it.")))
     return;
   app.runBusy(QObject::tr("Creating map…"), [&] {
-    std::shared_ptr<Map> world = worldFromForm(app, *values);
+    std::shared_ptr<Map> world = sizedWorld(*values) ? worldFromForm(app, *values) : battleFromForm(*values);
     app.filePath.reset();
     app.setProject(createProject(std::move(world)));
   });

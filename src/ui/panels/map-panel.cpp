@@ -12,6 +12,7 @@
 
 #include "core/document/doc.h"
 #include "ui/app/app.h"
+#include "ui/app/battle-commands.h"
 #include "ui/app/map-commands.h"
 #include "ui/app/qt-strings.h"
 #include "ui/chrome/shell-style.h"
@@ -102,6 +103,41 @@ void atlasRow(App& app, QWidget* panel, QVBoxLayout* column, const Map& map, int
   for (const Map* child : childrenOf(*app.project(), map.id)) atlasRow(app, panel, column, *child, depth + 1);
 }
 
+// A full-width button whose action runs once the click has finished (it may rebuild this panel).
+QPushButton* actionButton(App& app, QWidget* panel, const char* id, const QString& label, std::function<void()> run) {
+  auto* b = new QPushButton(label, panel);
+  b->setObjectName(id);
+  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QObject::connect(b, &QPushButton::clicked, panel, [&app, run] { later(app, run); });
+  return b;
+}
+
+struct BattleButton {
+  const char* op;
+  const char* label;
+};
+constexpr BattleButton BATTLE_BUTTONS[] = {
+    {"dungeon", "Generate a dungeon (replaces this map)"},
+    {"walls", "Auto-wall around floors (void = outside)"},
+    {"scatter", "Scatter bushes, trees & boulders"},
+    {"clear", "Remove all stamps"},
+};
+
+void generateSection(App& app, QWidget* panel, QVBoxLayout* column, const Map& map) {
+  column->addWidget(panelLabel(QObject::tr("Generate & clean up"), "h"));
+  if (isBattle(map)) {
+    for (const BattleButton& b : BATTLE_BUTTONS)
+      column->addWidget(actionButton(app, panel, b.op, QObject::tr(b.label),
+                                     [&app, op = std::string_view(b.op)] { battleOp(app, op); }));
+    return;
+  }
+  column->addWidget(actionButton(app, panel, "smoothTerrain", QObject::tr("Smooth ragged terrain edges"),
+                                 [&app] { app.runCommand("smoothTerrain"); }));
+  if (isTolvaMap(map))
+    column->addWidget(actionButton(app, panel, "regenerate", QObject::tr("Replace with a new random world…"),
+                                   [&app] { app.runCommand("regenerate"); }));
+}
+
 }  // namespace
 
 QWidget* mapPanel(App& app) {
@@ -124,6 +160,7 @@ QWidget* mapPanel(App& app) {
     QObject::connect(add, &QPushButton::clicked, panel, [&app] { later(app, [&app] { app.setTool("detail"); }); });
     column->addWidget(add);
   }
+  generateSection(app, panel, column, *map);
   column->addStretch(1);
   return panel;
 }
