@@ -35,6 +35,7 @@ Command screenshotCommand();
 Command renderCommand();
 Command detailCommand();
 Command dungeonCommand();
+Command sampleCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);

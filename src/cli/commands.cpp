@@ -26,7 +26,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 std::vector<Command> allCommands() {
   return {newCommand(),   generateCommand(), importCommand(),     exportPngCommand(), checkCommand(),
           cellsCommand(), snapCommand(),     screenshotCommand(), renderCommand(),    detailCommand(),
-          dungeonCommand()};
+          dungeonCommand(), sampleCommand()};
 }
 
 void printUsage(std::FILE* to) {

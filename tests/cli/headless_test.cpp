@@ -290,6 +290,8 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"dungeon {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
       {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
       {"dungeon {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
+      {"sample", 2, "error: missing output: -o FILE"},
+      {"sample --seed 1.5 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
   };
   for (const auto& c : cases) {
     std::string args = c.args;

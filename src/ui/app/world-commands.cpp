@@ -6,6 +6,7 @@
 #include "core/document/doc.h"
 #include "core/document/history.h"
 #include "core/game/palette.h"
+#include "core/procgen/demo-project.h"
 #include "core/procgen/procgen.h"
 #include "core/raster/raster.h"
 #include "ui/app/app.h"
@@ -187,6 +188,17 @@ void newProject(App& app) {
   });
 }
 
+void openSample(App& app) {
+  if (!app.confirmReplace(QObject::tr("Open the sample atlas? Your current project is autosaved on this computer, but "
+                                      "save it to a file first if you want to keep it.")))
+    return;
+  app.runBusy(QObject::tr("Generating the sample atlas…"), [&] {
+    Project sample = demoProject();
+    app.filePath.reset();
+    app.setProject(std::move(sample));
+  });
+}
+
 void regenerate(App& app) {
   Map* map = app.map();
   if (!map || !isTolvaMap(*map)) return;
@@ -228,6 +240,7 @@ void smoothTerrain(App& app) {
 void registerWorldCommands(App& app) {
   app.addCommand("newProject", [&app] { newProject(app); });
   app.addCommand("regenerate", [&app] { regenerate(app); });
+  app.addCommand("openSample", [&app] { openSample(app); });
   app.addCommand("smoothTerrain", [&app] { smoothTerrain(app); });
 }
 

@@ -1,5 +1,6 @@
 // The commands that make or remake a world: a new project (generated planet or landmass, empty
-// ocean, blank land), a world regenerated in place, and smoothing ragged terrain edges.
+// ocean, blank land, a stand-alone battle map), the sample atlas, a world regenerated in place, and
+// smoothing ragged terrain edges.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ class App;
 std::vector<FormField> newProjectFields(int64_t seed);
 void newProject(App& app);
 void regenerate(App& app);
+// Replaces the project with the sample atlas, after asking when there are unsaved edits.
+void openSample(App& app);
 void smoothTerrain(App& app);
 
 // A seed from the shell's own random source: floor(next value x 10^9).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/document/catalog.h"
 #include "core/procgen/procgen.h"
 #include "core/raster/raster.h"
 #include "ui/files-fixture.h"
@@ -95,6 +96,62 @@ TEST_F(WorldCommandsTest, NewMakesGeneratedEmptyOrBlankWorlds) {
   EXPECT_EQ(shell->map()->terrain, expected->terrain);
   EXPECT_EQ(shell->map()->seed, 77);
   EXPECT_EQ(shell->map()->markers.size(), expected->markers.size());
+}
+
+TEST_F(WorldCommandsTest, NewMakesAStandAloneBattleMap) {
+  const std::vector<FormField> fields = newProjectFields(1);
+  FormValues v = test::formDefaults(fields);
+  v.set("kind", std::string("battle"));
+  auto shown = [&](const std::string& key) {
+    for (const FormField& f : fields)
+      if (f.key == key) return !f.show || f.show(v);
+    return false;
+  };
+  EXPECT_TRUE(shown("cols") && shown("rows") && shown("gridPx") && shown("bstart"));
+  EXPECT_TRUE(!shown("W") && !shown("start") && !shown("seed"));
+
+  dialogs->acceptForm([](FormValues& v) {
+    v.set("kind", std::string("battle"));
+    v.set("cols", 20.0);
+    v.set("rows", 12.0);
+    v.set("gridPx", 50.0);
+    v.set("bstart", std::string("void"));
+  });
+  shell->runCommand("newProject");
+  const Map* map = shell->map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->level, Level::Battle);
+  EXPECT_EQ(map->name, "Battle map");
+  EXPECT_EQ(map->W, 1000);
+  EXPECT_EQ(map->H, 600);
+  EXPECT_EQ(count(map->terrain, M::VOID), map->terrain.size());
+
+  dialogs->acceptForm([](FormValues& v) {
+    v.set("kind", std::string("battle"));
+    v.set("bstart", std::string("dungeon:classic"));
+    v.set("name", std::string("Crypt"));
+  });
+  shell->runCommand("newProject");
+  EXPECT_EQ(shell->map()->name, "Crypt");
+  EXPECT_EQ(shell->map()->W, 30 * 70);
+  EXPECT_GT(count(shell->map()->terrain, M::VOID), 0u);
+  EXPECT_LT(count(shell->map()->terrain, M::VOID), shell->map()->terrain.size());
+}
+
+TEST_F(WorldCommandsTest, TheSampleAtlasReplacesTheProjectAfterAsking) {
+  const Project* before = shell->project();
+  shell->markEdited();
+  dialogs->confirmAnswers = {false};
+  shell->runCommand("openSample");
+  ASSERT_EQ(dialogs->confirms.size(), 1u);
+  EXPECT_EQ(shell->project(), before);
+  dialogs->confirmAnswers = {true};
+  shell->filePath = "/somewhere/old.json";
+  shell->runCommand("openSample");
+  ASSERT_NE(shell->project(), nullptr);
+  EXPECT_EQ(shell->project()->name, "Sunaya campaign");
+  EXPECT_EQ(shell->filePath, std::nullopt);
+  EXPECT_EQ(shell->map()->name, "Sunaya");
 }
 
 TEST_F(WorldCommandsTest, NewAsksBeforeReplacingUnsavedWork) {

@@ -1,0 +1,46 @@
+#include "core/procgen/demo-project.h"
+
+#include <gtest/gtest.h>
+
+#include "core/document/catalog.h"
+#include "core/procgen/child-map.h"
+
+namespace tolva {
+namespace {
+
+TEST(DemoProject, AWorldWithARegionTheCapitalsOutskirtsAndTwoBattleMapsThatRepeatFromTheSeed) {
+  const Project a = demoProject(42);
+  ASSERT_EQ(a.maps.size(), 5u);
+  EXPECT_EQ(a.name, "Sunaya campaign");
+  const Map &world = *a.maps[0], &region = *a.maps[1], &local = *a.maps[2], &ambush = *a.maps[3],
+            &crypt = *a.maps[4];
+  EXPECT_EQ(world.name, "Sunaya");
+  EXPECT_EQ(world.W, 2048);
+  const std::string capital = region.name.substr(0, region.name.size() - std::string(" region").size());
+  EXPECT_EQ(region.name, capital + " region");
+  EXPECT_EQ(local.name, "Outskirts of " + capital);
+  EXPECT_EQ(ambush.name, "Roadside ambush");
+  EXPECT_EQ(crypt.name, "Barrow crypt");
+  // Each hangs under the one before it, the battle maps under the outskirts, framed inside it.
+  EXPECT_EQ(region.parentId, world.id);
+  EXPECT_EQ(local.parentId, region.id);
+  EXPECT_EQ(ambush.parentId, local.id);
+  EXPECT_EQ(crypt.parentId, local.id);
+  for (const Map* m : {&region, &local, &ambush, &crypt}) {
+    const Map& parent = *a.find(*m->parentId);
+    EXPECT_FALSE(detailFrameProblem(parent, *m->frame, m->level)) << m->name;
+  }
+  EXPECT_EQ(ambush.W, 36 * 70);
+  EXPECT_EQ(crypt.W, 32 * 70);
+  EXPECT_GT(std::count(crypt.terrain.begin(), crypt.terrain.end(), M::VOID), 0) << "the crypt is a dungeon";
+
+  const Project b = demoProject(42);
+  for (size_t k = 0; k < a.maps.size(); ++k) {
+    EXPECT_EQ(a.maps[k]->terrain, b.maps[k]->terrain) << k;
+    EXPECT_EQ(a.maps[k]->frame, b.maps[k]->frame) << k;
+    EXPECT_EQ(a.maps[k]->seed, b.maps[k]->seed) << k;
+  }
+}
+
+}  // namespace
+}  // namespace tolva
