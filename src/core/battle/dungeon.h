@@ -1,6 +1,7 @@
 // Generated dungeons on battle maps: halls joined by corridors, walled, dressed and with a way in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,12 @@
 #include "core/document/doc.h"
 
 namespace tolva {
+
+struct DungeonTheme {
+  std::string_view id, name;
+};
+// The dungeon styles the generator builds.
+inline constexpr std::array<DungeonTheme, 1> DUNGEON_THEMES{{{"classic", "Classic rooms & corridors"}}};
 
 // A generated hall in grid squares: its box and its centre square.
 struct Hall {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/battle/dungeon.h"
+#include "core/document/catalog.h"
 #include "core/document/history.h"
 #include "core/procgen/child-map.h"
 #include "core/raster/raster.h"
@@ -58,7 +60,32 @@ void removeAll(App& app, const Placed& placed) {
     for (const auto& entry : placed) p->remove(entry.second->id);
 }
 
+// What a battle detail map starts from: the area as it is, each dungeon style, or plain grass.
+std::vector<FormOption> battleContents() {
+  std::vector<FormOption> contents{{std::string("inherit"), QObject::tr("Terrain and buildings of this area")}};
+  for (FormOption& o : dungeonChoices()) contents.push_back(std::move(o));
+  contents.push_back({std::string("blank"), QObject::tr("Blank grass")});
+  return contents;
+}
+
+// A battle child's chosen start; the walls and rooms made from the area stay on blank grass.
+void applyBattleContent(Map& child, const std::string& content) {
+  if (content.starts_with("dungeon:")) {
+    generateDungeon(child, child.seed, content.substr(8));
+  } else if (content == "blank") {
+    std::fill(child.terrain.begin(), child.terrain.end(), M::GRASS);
+    child.stamps.clear();
+  }
+}
+
 }  // namespace
+
+std::vector<FormOption> dungeonChoices() {
+  std::vector<FormOption> out;
+  for (const DungeonTheme& t : DUNGEON_THEMES)
+    out.push_back({"dungeon:" + std::string(t.id), QObject::tr("Dungeon: ") + qs(t.name)});
+  return out;
+}
 
 std::vector<FormField> detailFields(const Map& parent) {
   std::vector<FormOption> levels;
@@ -75,9 +102,7 @@ std::vector<FormField> detailFields(const Map& parent) {
           .when(overland),
       numberField("cols", QObject::tr("Width in 5-ft squares"), 40.0, 6, 120).when(battleChosen),
       numberField("gridPx", QObject::tr("Pixels per square"), 70.0, 24, 140).when(battleChosen),
-      selectField("content", QObject::tr("Start from"),
-                  {{std::string("inherit"), QObject::tr("Terrain and buildings of this area")}}, std::string("inherit"))
-          .when(battleChosen),
+      selectField("content", QObject::tr("Start from"), battleContents(), std::string("inherit")).when(battleChosen),
   };
 }
 
@@ -95,6 +120,7 @@ void createDetail(App& app, const Frame& frame) {
   std::string name;
   app.runBusy(QObject::tr("Building detail map…"), [&] {
     std::shared_ptr<Map> child = createChildMap(*parent, frame, childOptions(*app.project(), *parent, frame, *values));
+    if (isBattle(*child)) applyBattleContent(*child, values->text("content"));
     name = child->name;
     addMap(app, std::move(child));
   });

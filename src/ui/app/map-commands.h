@@ -13,6 +13,8 @@ namespace tolva::ui {
 
 class App;
 
+// "dungeon:<theme>" for each dungeon style, as the battle starts of the New forms offer them.
+std::vector<FormOption> dungeonChoices();
 // The New detail map form for a child of `parent`.
 std::vector<FormField> detailFields(const Map& parent);
 // Asks for the detail map's settings and builds it over `frame` of the current map; a frame that

@@ -10,6 +10,7 @@
 #include "core/procgen/procgen.h"
 #include "core/raster/raster.h"
 #include "ui/app/app.h"
+#include "ui/app/map-commands.h"
 #include "ui/chrome/dialogs.h"
 #include "ui/view/tolva-layer.h"
 
@@ -125,6 +126,14 @@ std::shared_ptr<Map> worldFromForm(App& app, const FormValues& v) {
   return createMap(p);
 }
 
+// The starts of a stand-alone battle map: a field, each dungeon style, or nothing at all.
+std::vector<FormOption> battleStarts() {
+  std::vector<FormOption> starts{{std::string("grass"), QObject::tr("Grass field")}};
+  for (FormOption& o : dungeonChoices()) starts.push_back(std::move(o));
+  starts.push_back({std::string("void"), QObject::tr("Empty (void)")});
+  return starts;
+}
+
 }  // namespace
 
 int64_t commandSeed(App& app) { return static_cast<int64_t>(std::floor(app.random() * 1e9)); }
@@ -165,12 +174,7 @@ std::vector<FormField> newProjectFields(int64_t seed) {
       numberField("cols", QObject::tr("Width in 5-ft squares"), 30.0, 6, 120).when(standAloneBattle),
       numberField("rows", QObject::tr("Height in squares"), 22.0, 6, 120).when(standAloneBattle),
       numberField("gridPx", QObject::tr("Pixels per square"), 70.0, 24, 140).when(standAloneBattle),
-      choice("bstart", QObject::tr("Start with"),
-             {{"grass", QObject::tr("Grass field")},
-              {"dungeon:classic", QObject::tr("Dungeon: Classic rooms & corridors")},
-              {"void", QObject::tr("Empty (void)")}},
-             "grass")
-          .when(standAloneBattle),
+      selectField("bstart", QObject::tr("Start with"), battleStarts(), std::string("grass")).when(standAloneBattle),
   };
 }
 

@@ -1,5 +1,6 @@
 // Detail maps through the real window: the detail tool and its form, deleting subtrees with undo,
 // diving in and out by the wheel, and the Up button.
+#include "core/document/catalog.h"
 #include "ui/app/map-commands.h"
 
 #include <QMenu>
@@ -144,6 +145,28 @@ TEST_F(MapCommandsTest, DetailMapsAreNamedAndSizedAsTheFormSays) {
     createDetail(*shell, Frame{c.x, c.y, c.w, c.h, {}});
     EXPECT_EQ(newest().name, c.name);
     EXPECT_EQ(newest().W, c.W) << c.name;
+  }
+}
+
+TEST_F(MapCommandsTest, ABattleDetailMapStartsFromTheAreaADungeonOrBlankGrass) {
+  struct Case {
+    std::string content;
+    bool dungeon, allGrass;
+  } cases[] = {{"dungeon:classic", true, false}, {"blank", false, true}};
+  for (const Case& c : cases) {
+    dialogs->acceptForm([&](FormValues& v) {
+      v.set("level", std::string("battle"));
+      v.set("cols", 20.0);
+      v.set("content", c.content);
+    });
+    createDetail(*shell, Frame{100, 100, 60, 40, {}});
+    const Map& m = newest();
+    const auto grass = std::count(m.terrain.begin(), m.terrain.end(), M::GRASS);
+    EXPECT_EQ(std::count(m.terrain.begin(), m.terrain.end(), M::VOID) > 0, c.dungeon) << c.content;
+    EXPECT_EQ(grass == static_cast<std::ptrdiff_t>(m.terrain.size()), c.allGrass) << c.content;
+    if (c.allGrass) {
+      EXPECT_TRUE(m.stamps.empty());
+    }
   }
 }
 
