@@ -173,7 +173,11 @@ bool BattleArt::update() {
   return RasterArt::update();
 }
 
-int BattleArt::reach() const { return static_cast<int>(std::ceil(0.5 * battleGrid(map))); }
+// Contact shade reaches half a square from a wall; the ink style's hatching of the void reaches
+// 0.7 squares, so a wall edit there must repaint that far too.
+int BattleArt::reach() const {
+  return static_cast<int>(std::ceil((shownBattleStyle(style) == "ink" ? 0.7 : 0.5) * battleGrid(map)));
+}
 
 void BattleArt::computeDistance(std::optional<PixelBox> window) {
   const PixelBox b = window ? *window : PixelBox{0, 0, map.W, map.H};
