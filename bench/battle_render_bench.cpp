@@ -114,6 +114,26 @@ void BM_BattleFullRender(benchmark::State& state) {
   state.SetLabel(styleOf(state));
 }
 
+// The two halves of a full render on their own: the shading, and the overlay over it.
+void BM_BattleShade(benchmark::State& state) {
+  auto map = makeDungeon("painted");
+  BattleArt art(*map, frozenClock);
+  for (auto _ : state) {
+    art.invalidateAll();
+    art.update();
+  }
+}
+
+void BM_BattleOverlay(benchmark::State& state) {
+  ensureFonts();
+  auto map = makeDungeon(styleOf(state));
+  BattleArt art(*map, frozenClock);
+  art.update();
+  art::Canvas2D out = makeCanvas(map->W, map->H);
+  for (auto _ : state) drawPhoto(out, *map, art, {}, true);
+  state.SetLabel(styleOf(state));
+}
+
 // A brush of one square across painting wall and taking it away again, over a room's edge.
 void BM_BattleDabRepaint(benchmark::State& state) {
   auto map = makeDungeon("painted");
@@ -155,6 +175,8 @@ void BM_BattleFrameAtFit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BattleFullRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleShade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleDabRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleFrameAtFit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

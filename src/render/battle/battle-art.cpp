@@ -41,7 +41,17 @@ struct Layers {
   int W, H;
   double g;
   int32_t seed;
+  const std::vector<double>& contact;  // the contact shade by distance, up to where it ends
 };
+
+// The contact shade along walls, 1 - 0.5 (1 - d / ao)^1.5 within ao = 0.4 squares, for every
+// distance in thirds of a pixel that is nearer than ao.
+std::vector<double> contactShade(double g) {
+  const double ao = 0.4 * g;
+  std::vector<double> k;
+  for (int d = 0; d / 3.0 < ao; ++d) k.push_back(1 - 0.5 * std::pow(1 - d / 3.0 / ao, 1.5));
+  return k;
+}
 
 // A wall pixel with at least one 4-neighbour inside the map that is open floor.
 bool onEdge(const Layers& L, size_t i, int x, int y) {
@@ -58,15 +68,22 @@ Rgb wallColour(int wl, const Texel& t, bool edge) {
 
 template <Shading S>
 Rgb floorColour(const Layers& L, size_t i, int m, const Texel& t) {
-  const double dd = L.dist[i] / 3.0;
-  if (S == Shading::ink) return inkFloor(m, t, dd);
+  const uint16_t d = L.dist[i];
+  if (S == Shading::ink) return inkFloor(m, t, d / 3.0);
   Rgb c = m >= 14 ? extMaterial(m, t).value_or(Rgb{}) : material(m, t);
-  // Contact shade along the walls.
-  if (const double ao = 0.4 * L.g; dd < ao) c = mul(c, 1 - 0.5 * std::pow(1 - dd / ao, 1.5));
+  if (d < L.contact.size()) c = mul(c, L.contact[d]);
   // A dark seam on the right and bottom edge of every material region.
   if (t.x < L.W - 1 && !L.walls[i + 1] && L.terrain[i + 1] != m) c = mul(c, 0.82);
   if (t.y < L.H - 1 && !L.walls[i + L.W] && L.terrain[i + L.W] != m) c = mul(c, 0.82);
   return c;
+}
+
+// Whether a material (or wall type) reads the low or fine noise: painted void and stone and
+// wooden walls do not; in ink only rock does, for its contour lines.
+template <Shading S>
+bool readsNoise(int id, bool wall) {
+  if (S == Shading::ink) return !wall && id == 7;  // rock contours
+  return wall ? id == 3 || id == 7 : id != 9;
 }
 
 template <Shading S>
@@ -78,9 +95,16 @@ void shadeRows(const Layers& L, const NoiseField& low, const NoiseField& fine,
     const NoiseField::Row lowRow = low.row(y), fineRow = fine.row(y);
     for (int x = x0; x < x1; ++x) {
       const size_t i = static_cast<size_t>(y) * L.W + x;
-      const Texel t{x,   y, L.g, low.at(lowCols[x - x0], lowRow), fine.at(fineCols[x - x0], fineRow),
-                    hash2u(x, y, seed) - 0.5, L.seed};
       const int wl = L.walls[i];
+      // Noise is read only where the colour depends on it: the void and most walls are flat.
+      const bool noisy = wl ? readsNoise<S>(wl, true) : readsNoise<S>(L.terrain[i], false);
+      const Texel t{x,
+                    y,
+                    L.g,
+                    noisy ? low.at(lowCols[x - x0], lowRow) : 0,
+                    noisy ? fine.at(fineCols[x - x0], fineRow) : 0,
+                    hash2u(x, y, seed) - 0.5,
+                    L.seed};
       const Rgb c = wl ? wallColour<S>(wl, t, onEdge(L, i, x, y)) : floorColour<S>(L, i, L.terrain[i], t);
       uint8_t* out = rgba + i * 4;
       out[0] = channel(c.r);
@@ -182,20 +206,22 @@ int BattleArt::reach() const {
 void BattleArt::computeDistance(std::optional<PixelBox> window) {
   const PixelBox b = window ? *window : PixelBox{0, 0, map.W, map.H};
   const Composite layers = effectiveLayers(map);
-  const uint8_t* walls = layers.walls->data();
-  for (int y = b.y0; y < b.y1; ++y)
-    for (int x = b.x0; x < b.x1; ++x) {
-      const size_t i = static_cast<size_t>(y) * map.W + x;
-      group[i] = walls[i] != 0;
-    }
+  // Raw rows: a byte store could alias the vectors' own pointers, which would keep the loop scalar.
+  for (int y = b.y0; y < b.y1; ++y) {
+    const uint8_t* walls = layers.walls->data() + static_cast<size_t>(y) * map.W;
+    uint8_t* out = group.data() + static_cast<size_t>(y) * map.W;
+    for (int x = b.x0; x < b.x1; ++x) out[x] = walls[x] != 0;
+  }
   chamferDistance(group.data(), dist.data(), map.W, map.H, window);
 }
 
 void BattleArt::shade(const PixelBox& box) {
   if (box.empty()) return;
   const Composite layers = effectiveLayers(map);
-  const Layers L{layers.terrain->data(), layers.walls->data(), dist.data(), map.W, map.H, battleGrid(map),
-                 toInt32(static_cast<double>(map.seed))};
+  const double g = battleGrid(map);
+  const std::vector<double> contact = contactShade(g);
+  const Layers L{layers.terrain->data(), layers.walls->data(), dist.data(), map.W,  map.H,
+                 g,                      toInt32(static_cast<double>(map.seed)), contact};
   if (shownBattleStyle(style) == "ink")
     shadeBox<Shading::ink>(L, low, fine, img.data.data(), box);
   else

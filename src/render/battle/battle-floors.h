@@ -32,8 +32,13 @@ Rgb builtInWall(int wl, const Texel& t, bool edge);
 // Ink walls of every type: flat, with the outline at the edge.
 Rgb inkWall(bool edge);
 
-// Non-negative remainder of a real division.
+// Non-negative remainder of a real division; whole numbers, the common case, take the integer path.
 inline double modp(double a, double n) {
+  const auto ia = static_cast<int64_t>(a), in = static_cast<int64_t>(n);
+  if (ia == a && in == n && in > 0) {
+    const int64_t r = ia % in;
+    return static_cast<double>(r < 0 ? r + in : r);
+  }
   const double r = std::fmod(a, n);
   return r < 0 ? r + n : r;
 }
