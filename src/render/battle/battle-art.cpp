@@ -16,6 +16,7 @@
 #include "render/overland/chamfer.h"
 #include "render/overland/overland-art.h"
 #include "render/overland/overland-labels.h"
+#include "render/vector-print.h"
 
 namespace tolva::render {
 
@@ -328,28 +329,40 @@ void BattleArt::drawVttOverlay(art::Canvas2D& ctx, double z) const {
   ctx.restore();
 }
 
-void BattleArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
-  const std::string_view st = shownBattleStyle(map.style);
-  const double g = battleGrid(map);
-  if (o.show.stamps) {
-    std::vector<const Stamp*> list;
-    for (const Stamp& s : map.stamps) list.push_back(&s);
-    const Composite layers = effectiveLayers(map);
-    for (const Stamp& d : layers.doors)
-      if (d.roomId) list.push_back(&d);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Stamp* a, const Stamp* b) { return stampRank(a->kind) < stampRank(b->kind); });
-    for (const Stamp* s : list) {
-      // Custom images are drawn once the renderer can reach the project's images.
-      if (s->kind == "token" || s->kind == "smoke" || s->kind == "custom") continue;
-      const double base = s->size.value_or(1) * g * s->scale;
-      drawBattleStamp(ctx, s->kind, s->x, s->y, base * stampSize(s->kind), s->rot, st, hashId(s->id), *s);
-    }
-    for (const Stamp& s : map.stamps)
-      if (s.kind == "smoke")
-        drawBattleStamp(ctx, "smoke", s.x, s.y, g * stampSize("smoke") * s.scale, s.rot, st, hashId(s.id), s);
+void BattleArt::drawKept(art::Canvas2D& ctx, int slot, std::string key,
+                         const std::function<void(art::Canvas2D&)>& draw) const {
+  if (key != keptKeys_[slot]) {
+    pictures_.forget(keptKeys_[slot]);
+    keptKeys_[slot] = key;
   }
-  if (st == "night" && o.decor) ctx.drawImage(lightLayer(), 0, 0);
+  pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), draw);
+}
+
+// The map's stamps and its rooms' doors, rugs and magic circles first and tokens left out, then
+// the smoke over them.
+void BattleArt::drawStamps(art::Canvas2D& ctx, std::string_view st) const {
+  const double g = battleGrid(map);
+  std::vector<const Stamp*> list;
+  for (const Stamp& s : map.stamps) list.push_back(&s);
+  const Composite layers = effectiveLayers(map);
+  for (const Stamp& d : layers.doors)
+    if (d.roomId) list.push_back(&d);
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Stamp* a, const Stamp* b) { return stampRank(a->kind) < stampRank(b->kind); });
+  for (const Stamp* s : list) {
+    // Custom images are drawn once the renderer can reach the project's images.
+    if (s->kind == "token" || s->kind == "smoke" || s->kind == "custom") continue;
+    const double base = s->size.value_or(1) * g * s->scale;
+    drawBattleStamp(ctx, s->kind, s->x, s->y, base * stampSize(s->kind), s->rot, st, hashId(s->id), *s);
+  }
+  for (const Stamp& s : map.stamps)
+    if (s.kind == "smoke")
+      drawBattleStamp(ctx, "smoke", s.x, s.y, g * stampSize("smoke") * s.scale, s.rot, st, hashId(s.id), s);
+}
+
+// Tokens, labels and the vignette: everything over the darkness.
+void BattleArt::drawTop(art::Canvas2D& ctx, const OverlayOptions& o, std::string_view st) const {
+  const double g = battleGrid(map);
   if ((o.show.stamps || o.show.tokens) && !o.noTokens)
     for (const Stamp& s : map.stamps)
       if (s.kind == "token") drawBattleStamp(ctx, "token", s.x, s.y, g * s.scale, s.rot, st, 1, s);
@@ -371,6 +384,33 @@ void BattleArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
     ctx.fillRect(0, 0, W, H);
     ctx.restore();
   }
+}
+
+void BattleArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
+  const std::string_view st = shownBattleStyle(map.style);
+  const double g = battleGrid(map);
+  // Each layer is the same from frame to frame but for edits, so at a zoom where the whole map
+  // fits a picture it is drawn once and copied.
+  if (o.show.stamps) {
+    VectorPrint v;
+    v << st << g;
+    for (const Stamp& s : map.stamps) v << s;
+    for (const Stamp& d : effectiveLayers(map).doors)
+      if (d.roomId) v << d;
+    drawKept(ctx, 0, "stamps" + std::to_string(v.value()), [&](art::Canvas2D& c) { drawStamps(c, st); });
+  }
+  if (st == "night" && o.decor) {
+    const art::Canvas2D& dark = lightLayer();
+    drawKept(ctx, 1, "dark" + lightKey_, [&](art::Canvas2D& c) { c.drawImage(dark, 0, 0); });
+  }
+  VectorPrint top;
+  top << st << g << static_cast<double>(o.show.stamps) << static_cast<double>(o.show.tokens)
+      << static_cast<double>(o.show.labels) << static_cast<double>(o.noTokens) << static_cast<double>(o.decor)
+      << static_cast<double>(map.decor.labels) << static_cast<double>(map.decor.vignette);
+  for (const Stamp& s : map.stamps)
+    if (s.kind == "token") top << s;
+  for (const Label& l : map.labels) top << l.text << l.x << l.y << l.size << l.rot << l.style << l.color;
+  drawKept(ctx, 2, "top" + std::to_string(top.value()), [&](art::Canvas2D& c) { drawTop(c, o, st); });
 }
 
 }  // namespace tolva::render

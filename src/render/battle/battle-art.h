@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "core/battle/wall-trace.h"
 #include "core/document/doc.h"
 #include "core/procgen/noise.h"
+#include "render/overland/overlay-pictures.h"
 #include "render/raster-art.h"
 
 namespace tolva::render {
@@ -63,6 +65,14 @@ class BattleArt : public RasterArt {
 
  private:
   std::string geometryKey() const;
+  void drawStamps(art::Canvas2D& ctx, std::string_view style) const;
+  void drawTop(art::Canvas2D& ctx, const OverlayOptions& o, std::string_view style) const;
+  // Draws through the picture kept for `slot` (one of kStamps, kDark, kTop) under `key`, dropping
+  // the one it kept before when the key changed.
+  void drawKept(art::Canvas2D& ctx, int slot, std::string key, const std::function<void(art::Canvas2D&)>& draw) const;
+
+  mutable OverlayPictures pictures_;  // the overlay's layers at the zoom last drawn
+  mutable std::string keptKeys_[3];
 
   mutable Geometry geo_;
   mutable art::Canvas2D light_;
