@@ -24,4 +24,12 @@ inline uint8_t channel(double v) {
   return static_cast<uint8_t>((v + ROUND) - ROUND);
 }
 
+// An opaque RGBA pixel.
+inline void storePixel(uint8_t* out, const Rgb& c) {
+  out[0] = channel(c.r);
+  out[1] = channel(c.g);
+  out[2] = channel(c.b);
+  out[3] = 255;
+}
+
 }  // namespace tolva::render

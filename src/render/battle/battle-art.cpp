@@ -107,11 +107,7 @@ void shadeRows(const Layers& L, const NoiseField& low, const NoiseField& fine,
                     hash2u(x, y, seed) - 0.5,
                     L.seed};
       const Rgb c = wl ? wallColour<S>(wl, t, onEdge(L, i, x, y)) : floorColour<S>(L, i, L.terrain[i], t);
-      uint8_t* out = rgba + i * 4;
-      out[0] = channel(c.r);
-      out[1] = channel(c.g);
-      out[2] = channel(c.b);
-      out[3] = 255;
+      storePixel(rgba + i * 4, c);
     }
   }
 }

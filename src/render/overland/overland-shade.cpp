@@ -194,11 +194,7 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
       }
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
       if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
-      uint8_t* out = rgba + i * 4;
-      out[0] = channel(col.r);
-      out[1] = channel(col.g);
-      out[2] = channel(col.b);
-      out[3] = 255;
+      storePixel(rgba + i * 4, col);
     }
   }
 }
