@@ -53,7 +53,7 @@ int runRender(const Args& args) {
   Project project = loadProject(args.positional.front());
   Map* map = &chosenMap(project, args);
   // Battle maps have styles of their own.
-  const auto style = isBattle(*map) ? args.choice("--style", {"painted", "ink", "night"})
+  const auto style = isBattle(*map) ? args.choice("--style", {"painted", "ink", "night", "scifi"})
                                     : args.choice("--style", {"parchment", "painted", "atlas"});
   const double scale = scaleChoice ? std::stod(*scaleChoice) : 1;
   const int width = ui::scaledSize(map->W, scale);
@@ -82,7 +82,7 @@ Command renderCommand() {
           "  -o OUT.png          the PNG to write\n"
           "  --map ID            the map to draw (default: the root map)\n"
           "  --style STYLE       draw in this style instead of the map's own; the file is not changed:\n"
-          "                      parchment, painted or atlas, or on a battle map painted, ink or night\n"
+          "                      parchment, painted or atlas; on a battle map painted, ink, night or scifi\n"
           "  --scale S           0.5, 1 or 2 (default 1); refused when the picture would pass 8192 px\n"
           "  --grid, --no-grid   include the map's grid (the default when it has one) or leave it out\n"
           "  --no-decor          leave out the compass, scale bar, frame and vignette, and a battle\n"

@@ -22,7 +22,7 @@ namespace tolva::render {
 
 namespace {
 
-enum class Shading { painted, ink };
+enum class Shading { painted, ink, scifi };
 
 double noiseSeed(const Map& map) { return map.seed ? static_cast<double>(map.seed) : 1; }
 
@@ -64,14 +64,15 @@ template <Shading S>
 Rgb wallColour(int wl, const Texel& t, bool edge) {
   if (S == Shading::ink) return inkWall(edge);
   if (auto c = extWall(wl, t, edge)) return *c;
-  return builtInWall(wl, t, edge);
+  return S == Shading::scifi ? scifiWall(t, edge) : builtInWall(wl, t, edge);
 }
 
 template <Shading S>
 Rgb floorColour(const Layers& L, size_t i, int m, const Texel& t) {
   const uint16_t d = L.dist[i];
   if (S == Shading::ink) return inkFloor(m, t, d / 3.0);
-  Rgb c = m >= 14 ? extMaterial(m, t).value_or(Rgb{}) : material(m, t);
+  const std::optional<Rgb> extended = extMaterial(m, t);
+  Rgb c = extended ? *extended : S == Shading::scifi ? scifiMaterial(m, t) : material(m, t);
   if (d < L.contact.size()) c = mul(c, L.contact[d]);
   // A dark seam on the right and bottom edge of every material region.
   if (t.x < L.W - 1 && !L.walls[i + 1] && L.terrain[i + 1] != m) c = mul(c, 0.82);
@@ -80,10 +81,12 @@ Rgb floorColour(const Layers& L, size_t i, int m, const Texel& t) {
 }
 
 // Whether a material (or wall type) reads the low or fine noise: painted void and stone and
-// wooden walls do not; in ink only rock does, for its contour lines.
+// wooden walls do not; in ink only rock does, for its contour lines; on a starship deck neither
+// space, plates and gratings nor any wall but earthen rock.
 template <Shading S>
 bool readsNoise(int id, bool wall) {
-  if (S == Shading::ink) return !wall && id == 7;  // rock contours
+  if (S == Shading::ink) return !wall && id == 7;
+  if (S == Shading::scifi) return wall ? id == 7 : id != 9 && id != 2 && id != 10 && id != 3;
   return wall ? id == 3 || id == 7 : id != 9;
 }
 
@@ -164,7 +167,7 @@ void lightPool(art::Canvas2D& ctx, const Light& l, const std::vector<Point>& see
 }  // namespace
 
 std::string_view shownBattleStyle(std::string_view style) {
-  if (style == "ink" || style == "night") return style;
+  if (style == "ink" || style == "night" || style == "scifi") return style;
   return "painted";
 }
 
@@ -219,8 +222,11 @@ void BattleArt::shade(const PixelBox& box) {
   const std::vector<double> contact = contactShade(g);
   const Layers L{layers.terrain->data(), layers.walls->data(), dist.data(), map.W,  map.H,
                  g,                      toInt32(static_cast<double>(map.seed)), contact};
-  if (shownBattleStyle(style) == "ink")
+  const std::string_view shown = shownBattleStyle(style);
+  if (shown == "ink")
     shadeBox<Shading::ink>(L, low, fine, img.data.data(), box);
+  else if (shown == "scifi")
+    shadeBox<Shading::scifi>(L, low, fine, img.data.data(), box);
   else
     shadeBox<Shading::painted>(L, low, fine, img.data.data(), box);
 }
@@ -362,7 +368,9 @@ void BattleArt::drawTop(art::Canvas2D& ctx, const OverlayOptions& o, std::string
   if ((o.show.stamps || o.show.tokens) && !o.noTokens)
     for (const Stamp& s : map.stamps)
       if (s.kind == "token") drawBattleStamp(ctx, "token", s.x, s.y, g * s.scale, s.rot, st, 1, s);
-  if (o.show.labels && map.decor.labels) {
+  if (o.show.labels && map.decor.labels && st == "scifi") {
+    for (const Label& l : map.labels) drawLabel(ctx, l, fontsFor("scifi"), look("scifi"), "scifi");
+  } else if (o.show.labels && map.decor.labels) {
     const bool ink = st == "ink";
     const std::string_view lookStyle = ink ? "parchment" : "painted";
     Look L = look(lookStyle);

@@ -18,8 +18,8 @@
 
 namespace tolva::render {
 
-// The battle style a map is drawn in: painted, ink or night; styles not drawn yet (and unknown
-// ones) look painted.
+// The battle style a map is drawn in: painted, ink, night or scifi; the aerial style, not drawn
+// yet, and unknown ones look painted.
 std::string_view shownBattleStyle(std::string_view style);
 
 // Pixels per grid square: the map's, or 70 when it has none.

@@ -20,6 +20,8 @@ inline constexpr StampPalette BS[] = {
     {"painted", "#16110c", "#7a4f2c", "#4e3019", "#b9a46a", "#8d8a86", "#5c5955", "#a3262c", "#3f7a34", "#24501f",
      "#efe3c4"},
     {"ink", "#111", "#fff", "#ddd", "#bbb", "#eee", "#bbb", "#ddd", "#fff", "#ccc", "#fff"},
+    {"scifi", "#0b1a22", "#4a5562", "#2c333c", "#9fd8ff", "#6f7a86", "#46505b", "#2a6f9a", "#2fd69a", "#148a62",
+     "#d8f6ff"},
 };
 
 // The palette of a style; a style without one (night among them) uses the painted palette.

@@ -143,7 +143,56 @@ Rgb earth(const Texel& t) {
   return {c.r + 10 * t.h, c.g + 8 * t.h, c.b + 6 * t.h};
 }
 
+// Deck plates one square wide with riveted corners: tiles (light) and flagstone (dark).
+Rgb deckPlate(const Texel& t, const Rgb& base) {
+  const double px = modp(t.x, t.g), py = modp(t.y, t.g);
+  if (px < 2 || py < 2) return {22, 26, 32};
+  const bool cornerX = px < 0.12 * t.g || px > 0.88 * t.g, cornerY = py < 0.12 * t.g || py > 0.88 * t.g;
+  if (cornerX && cornerY && modp(px, 6) < 2 && modp(py, 6) < 2) return {150, 160, 172};
+  const double k = 0.88 + 0.2 * hash2(std::floor(t.x / t.g), std::floor(t.y / t.g), t.seed);
+  return {base.r * k + 6 * t.h, base.g * k + 6 * t.h, base.b * k + 6 * t.h};
+}
+
+Rgb grating(const Texel& t) {
+  if (t.y % 5 < 1 || modp(t.x, std::max(8.0, std::floor(t.g / 3))) < 1) return {24, 28, 34};
+  return {56 + 8 * t.h, 62 + 8 * t.h, 70 + 8 * t.h};
+}
+
 }  // namespace
+
+Rgb scifiMaterial(int m, const Texel& t) {
+  const double v = t.v, f = t.f, h = t.h;
+  switch (m) {
+    case 0: return {34 + 20 * v + 10 * h, 86 + 30 * v + 10 * h, 78 + 20 * v};  // hydroponic moss
+    case 1: return {92 + 16 * v + 10 * h, 86 + 14 * v + 10 * h, 78 + 12 * v};  // grime
+    case 2: return deckPlate(t, {74, 82, 94});
+    case 3: return grating(t);
+    case 4: return {20 + 20 * f, 120 + 40 * f, 140 + 40 * f};  // coolant
+    case 5: return {8, 36 + 16 * v, 64 + 20 * v};
+    case 6: return {150 + 18 * v, 140 + 16 * v, 120 + 14 * v};
+    case 7: {
+      const double c = std::abs(f) < 0.025 ? 30 : 70 + 26 * v + 10 * h;
+      return {c, c - 2, c - 4};
+    }
+    case 8: {  // plasma
+      const double k = clamp01(0.5 + 1.8 * f);
+      return {mix(110, 255, k), mix(20, 90, k), mix(150, 230, k)};
+    }
+    case 9: return hash2(t.x, t.y, t.seed) > 0.996 ? Rgb{220, 230, 255} : Rgb{3, 5, 12};  // open space
+    case 10: return deckPlate(t, {196, 204, 214});
+    case 11: return v > 0.2 ? Rgb{120, 255, 80} : Rgb{46 + 20 * v, 70 + 20 * v, 34};  // glowing slime
+    case 12: return {196 + 20 * v, 216 + 16 * v, 232 + 10 * v};                      // frost
+    case 13: return std::abs(f) < 0.02 ? Rgb{255, 60, 220} : Rgb{44 + 20 * v, 16, 48 + 20 * v};
+    default: return {255, 0, 255};
+  }
+}
+
+Rgb scifiWall(const Texel& t, bool edge) {
+  if (edge) return {79, 243, 255};
+  const double sz = std::max(6.0, std::floor(t.g / 2));
+  if (modp(t.x, sz) < 1 || modp(t.y, sz) < 1) return {30, 34, 40};
+  return {52, 58, 66};
+}
 
 std::optional<Rgb> extMaterial(int m, const Texel& t) {
   switch (m) {

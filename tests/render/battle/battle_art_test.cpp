@@ -98,21 +98,29 @@ TEST(BattleArt, WallsAreDarkerThanTheirRoomsAndRegionsGetASeam) {
   EXPECT_NEAR(darker[0], plain[0] * 0.82, 1);
 }
 
-TEST(BattleArt, StylesNotDrawnYetLookPainted) {
+TEST(BattleArt, NightAndStylesNotDrawnYetLookPainted) {
   ManualClock clock;
   auto m = battleMap(4, 3, M::GRASS);
   carve(*m, {{1, 1, 2, 1}}, M::DECK, 5);
   BattleArt art(*m, clock.clock());
   art.update();
   const art::ImageData painted = art.img;
-  for (const char* style : {"night", "scifi", "satellite", "nonsense"}) {
+  for (const char* style : {"night", "satellite", "nonsense"}) {
     m->style = style;
     art.update();
     EXPECT_EQ(art.img.data, painted.data) << style;
   }
-  m->style = "ink";
+  for (const char* style : {"ink", "scifi"}) {
+    m->style = style;
+    art.update();
+    EXPECT_NE(art.img.data, painted.data) << style;
+  }
+  // On a starship deck the extended floors keep their colours; the grass around becomes moss.
+  const auto deck = rgbAt(art, 140, 100), moss = rgbAt(art, 30, 30);
+  m->style = "painted";
   art.update();
-  EXPECT_NE(art.img.data, painted.data);
+  EXPECT_EQ(rgbAt(art, 140, 100), deck);
+  EXPECT_NE(rgbAt(art, 30, 30), moss);
 }
 
 TEST(BattleArt, AMapWithoutAGridSizeIsDrawnAtSeventyPixelsASquare) {

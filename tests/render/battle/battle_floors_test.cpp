@@ -54,6 +54,40 @@ TEST(BattleFloors, EveryMaterialAtASquareCentre) {
   }
 }
 
+// The starship deck, a little inside square (1, 1) so that the plates show their colour.
+constexpr Texel DECK{107, 108, 70, 0.1, 0.05, 0.2, 7};
+
+constexpr Expected DECK_FLOORS[] = {
+    {0, 38, 91, 80},
+    {1, 95.6, 89.4, 79.2},
+    {2, 71.3237234, 78.9046664, 90.276081},
+    {3, 57.6, 63.6, 71.6},
+    {4, 21, 122, 142},
+    {5, 8, 37.6, 66},
+    {6, 151.8, 141.6, 121.4},
+    {7, 74.6, 72.6, 70.6},
+    {8, 195.55, 61.3, 197.2},
+    {9, 3, 5, 12},
+    {10, 186.933105, 194.514048, 203.990227},
+    {11, 48, 72, 34},
+    {12, 198, 217.6, 233},
+    {13, 46, 16, 50},
+    {14, 255, 0, 255},
+};
+
+TEST(BattleFloors, EveryBasicMaterialAsAStarshipDeck) {
+  for (const Expected& e : DECK_FLOORS) {
+    const Rgb c = scifiMaterial(e.m, DECK);
+    EXPECT_NEAR(c.r, e.r, 1e-5) << "material " << e.m;
+    EXPECT_NEAR(c.g, e.g, 1e-5) << "material " << e.m;
+    EXPECT_NEAR(c.b, e.b, 1e-5) << "material " << e.m;
+  }
+  // Deck walls glow at the edge, show seams every half square and are dark steel between.
+  EXPECT_EQ(scifiWall(DECK, true).g, 243);
+  EXPECT_EQ(scifiWall({105, 108, 70, 0, 0, 0, 7}, false).r, 30);
+  EXPECT_EQ(scifiWall(DECK, false).r, 52);
+}
+
 TEST(BattleFloors, IdsOutsideATableFallBack) {
   const Rgb odd = material(26, CENTRE);
   EXPECT_EQ(odd.r, 200);

@@ -42,7 +42,7 @@ TEST(BattleOverlay, EveryBattleKindDrawsSomethingInEveryStyle) {
   art::testing::ensureGuiApp();
   for (const StampKind& k : STAMPS) {
     if (k.scope != StampScope::battle) continue;
-    for (const char* style : {"painted", "ink", "night"}) {
+    for (const char* style : {"painted", "ink", "night", "scifi"}) {
       art::Canvas2D c = makeCanvas(200, 200);
       Stamp s = stampOf(std::string(k.key), 100, 100);
       s.label = "Bo";
