@@ -45,13 +45,19 @@ constexpr Expected FLOORS[] = {
     {25, 165.2, 167.2, 171.2},
 };
 
-TEST(BattleFloors, EveryMaterialAtASquareCentre) {
-  for (const Expected& e : FLOORS) {
-    const Rgb c = e.m < 14 ? material(e.m, CENTRE) : extMaterial(e.m, CENTRE).value();
+// Every row of a table against the colour `colour` gives its material.
+template <size_t N, class Colour>
+void expectColours(const Expected (&table)[N], Colour&& colour) {
+  for (const Expected& e : table) {
+    const Rgb c = colour(e.m);
     EXPECT_NEAR(c.r, e.r, 1e-5) << "material " << e.m;
     EXPECT_NEAR(c.g, e.g, 1e-5) << "material " << e.m;
     EXPECT_NEAR(c.b, e.b, 1e-5) << "material " << e.m;
   }
+}
+
+TEST(BattleFloors, EveryMaterialAtASquareCentre) {
+  expectColours(FLOORS, [](int m) { return m < 14 ? material(m, CENTRE) : extMaterial(m, CENTRE).value(); });
 }
 
 // The starship deck, a little inside square (1, 1) so that the plates show their colour.
@@ -76,12 +82,7 @@ constexpr Expected DECK_FLOORS[] = {
 };
 
 TEST(BattleFloors, EveryBasicMaterialAsAStarshipDeck) {
-  for (const Expected& e : DECK_FLOORS) {
-    const Rgb c = scifiMaterial(e.m, DECK);
-    EXPECT_NEAR(c.r, e.r, 1e-5) << "material " << e.m;
-    EXPECT_NEAR(c.g, e.g, 1e-5) << "material " << e.m;
-    EXPECT_NEAR(c.b, e.b, 1e-5) << "material " << e.m;
-  }
+  expectColours(DECK_FLOORS, [](int m) { return scifiMaterial(m, DECK); });
   // Deck walls glow at the edge, show seams every half square and are dark steel between.
   EXPECT_EQ(scifiWall(DECK, true).g, 243);
   EXPECT_EQ(scifiWall({105, 108, 70, 0, 0, 0, 7}, false).r, 30);
