@@ -8,8 +8,7 @@
 
 namespace tolva::render {
 
-// The renderer of a map: an OverlandArt for world, region and local maps; nothing for battle
-// maps, whose renderer does not exist yet.
+// The renderer of a map: a BattleArt for battle maps, an OverlandArt for every other level.
 std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock);
 
 }  // namespace tolva::render

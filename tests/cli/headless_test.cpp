@@ -304,6 +304,30 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
   }
 }
 
+// Battle maps draw in their own styles; night without its decorations is the painted map.
+TEST_F(Headless, RenderDrawsBattleMapsInTheirStyles) {
+  ASSERT_EQ(run("new --width 1024 -o " + path("w.json")).status, 0);
+  const Outcome battle = run("detail " + path("w.json") +
+                             " --level battle --frame 100,100,40,30 --cols 20 --grid-px 70 --name Crypt -o " + path("b.json"));
+  ASSERT_EQ(battle.status, 0) << battle.err;
+  const std::string id = battle.out.substr(0, battle.out.find('\n'));
+  auto picture = [&](const std::string& args) {
+    const Outcome r = run("render " + path("b.json") + " --map " + id + " --scale 0.5 -o " + path("b.png") + args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    return tolva::decodePicture(tolva::readFile(path("b.png")), "b.png");
+  };
+  const auto painted = picture(" --style painted --no-decor");
+  EXPECT_EQ(painted.W, 700);
+  EXPECT_EQ(picture(" --style night --no-decor").rgba, painted.rgba);
+  EXPECT_NE(picture(" --style night").rgba, painted.rgba);
+  EXPECT_NE(picture(" --style ink --no-decor").rgba, painted.rgba);
+  EXPECT_EQ(picture(" --style night --no-decor --layers stamps,tokens").rgba, painted.rgba);
+  const Outcome atlas = run("render " + path("b.json") + " --map " + id + " --style atlas -o " + path("a.png"));
+  EXPECT_EQ(atlas.status, 2);
+  EXPECT_NE(atlas.err.find("--style must be one of painted|ink|night"), std::string::npos) << atlas.err;
+  EXPECT_FALSE(fs::exists(path("a.png")));
+}
+
 // A region over part of a world, then a battle map over part of the region: each printed id names a
 // map of the written project, a child of the map it was made from, with the size the options ask.
 TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {

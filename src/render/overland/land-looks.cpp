@@ -15,7 +15,6 @@ namespace {
 
 constexpr Rgb PARCHMENT_INK{70, 52, 36};
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
 void tint(Rgb& c, const Rgb& to, double t) { c = {mix(c.r, to.r, t), mix(c.g, to.g, t), mix(c.b, to.b, t)}; }
 Rgb mixed(double r0, double r1, double g0, double g1, double b0, double b1, double t) {
   return {mix(r0, r1, t), mix(g0, g1, t), mix(b0, b1, t)};

@@ -9,12 +9,9 @@
 
 #include "art/canvas.h"
 #include "render/overland/overland-shade.h"
+#include "render/rgb.h"
 
 namespace tolva::render {
-
-struct Rgb {
-  double r, g, b;
-};
 
 // One cell of the farmland patchwork: a grid turned by 0.45 radians, cells `cell` wide and 0.7 *
 // cell tall.

@@ -14,6 +14,7 @@
 #include "render/overland/overland-labels.h"
 #include "render/overland/overland-paths.h"
 #include "render/overland/overland-shade.h"
+#include "render/vector-print.h"
 
 namespace tolva::render {
 
@@ -173,29 +174,6 @@ std::string pictureKey(std::initializer_list<std::string_view> parts, std::initi
   return key;
 }
 
-// A fingerprint of everything the footprints, paths, stamps and markers are drawn from. Markers
-// and stamps are moved and renamed without the renderer being told, so the kept picture of them
-// is named by what it shows.
-class VectorPrint {
- public:
-  VectorPrint& operator<<(double v) { return bytes(&v, sizeof v); }
-  VectorPrint& operator<<(std::string_view t) { return bytes(t.data(), t.size()) << static_cast<double>(t.size()); }
-  template <class T>
-  VectorPrint& operator<<(const std::optional<T>& v) {
-    if (v) *this << *v;
-    return *this << static_cast<double>(v.has_value());
-  }
-  uint64_t value() const { return h_; }
-
- private:
-  VectorPrint& bytes(const void* data, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
-    return *this;
-  }
-  uint64_t h_ = 1469598103934665603ull;
-};
-
 uint64_t vectorPrint(const Map& map) {
   VectorPrint v;
   for (const Path& p : map.paths) {
@@ -205,9 +183,7 @@ uint64_t vectorPrint(const Map& map) {
       for (const Gate& g : *p.gates) v << g.x << g.y << g.a;
   }
   for (const Marker& m : map.markers) v << m.kind << m.x << m.y << m.name << m.tier << m.r << m.icon << m.town;
-  for (const Stamp& s : map.stamps)
-    v << s.id << s.kind << s.x << s.y << s.scale << s.rot << s.size << s.w << s.h << s.b << s.face << s.crop << s.town
-      << static_cast<double>(s.open);
+  for (const Stamp& s : map.stamps) v << s;
   return v.value();
 }
 

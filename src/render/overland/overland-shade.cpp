@@ -22,18 +22,7 @@ constexpr Colour HATCH_INK{70, 52, 36};
 constexpr Colour THREAT_OUTLINE{140, 30, 30};
 constexpr Colour HINT_STRIPE{150, 50, 36};
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
-Colour mixTo(const Colour& c, const Colour& to, double t) { return {mix(c.r, to.r, t), mix(c.g, to.g, t), mix(c.b, to.b, t)}; }
 Colour plus(const Colour& c, double dr, double dg, double db) { return {c.r + dr, c.g + dg, c.b + db}; }
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-// Clamped to 0..255 and rounded to the nearest integer, ties to even: adding and removing 1.5 * 2^52
-// rounds in the default rounding mode, which is ties-to-even.
-uint8_t channel(double v) {
-  constexpr double ROUND = 6755399441055744.0;
-  v = v > 0 ? (v < 255 ? v : 255) : 0;
-  return static_cast<uint8_t>((v + ROUND) - ROUND);
-}
 
 // Everything a pixel's base colour depends on.
 struct Pixel {
@@ -67,15 +56,15 @@ Colour parchment(const Pixel& p, const Context& k) {
     const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (p.y % 4 == 0 && p.dd < 30);
     // 8-pixel dashes along the hatch rows.
     if (k.ripples && hatchRow && hash2u(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
-      col = mixTo(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
+      col = lerp3(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
     return p.dd < 0.8 ? PARCHMENT_INK : col;
   }
   switch (p.c) {
-    case T::VEGETATION: col = mixTo(col, {196, 196, 140}, 0.25); break;
+    case T::VEGETATION: col = lerp3(col, {196, 196, 140}, 0.25); break;
     case T::MOUNTAIN: col = plus(col, -10, -12, -14); break;
     case T::THREAT:
-      col = mixTo(col, {150, 60, 50}, 0.15);
-      if ((p.x + p.y) % 9 < 2) col = mixTo(col, {122, 31, 18}, 0.6);  // diagonal hatching
+      col = lerp3(col, {150, 60, 50}, 0.15);
+      if ((p.x + p.y) % 9 < 2) col = lerp3(col, {122, 31, 18}, 0.6);  // diagonal hatching
       break;
     case T::ROAD: col = {92, 50, 34}; break;
     case T::CITY: col = {70, 60, 50}; break;
@@ -83,7 +72,7 @@ Colour parchment(const Pixel& p, const Context& k) {
     default: break;
   }
   if (p.dd < 1.6) return PARCHMENT_INK;
-  if (p.dd < 2.4) return mixTo(col, PARCHMENT_INK, 0.45);
+  if (p.dd < 2.4) return lerp3(col, PARCHMENT_INK, 0.45);
   return col;
 }
 
@@ -101,7 +90,7 @@ Colour paintedLand(const Pixel& p) {
     case T::POI: return {196, 166, 60};
     default: {
       const Colour base = tone(198, 160, 170, 136, 120, 92);
-      return p.dd < 6 ? mixTo(base, {220, 202, 156}, 0.6 * (1 - p.dd / 6)) : base;  // beach
+      return p.dd < 6 ? lerp3(base, {220, 202, 156}, 0.6 * (1 - p.dd / 6)) : base;  // beach
     }
   }
 }
@@ -205,11 +194,7 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
       }
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
       if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
-      uint8_t* out = rgba + i * 4;
-      out[0] = channel(col.r);
-      out[1] = channel(col.g);
-      out[2] = channel(col.b);
-      out[3] = 255;
+      storePixel(rgba + i * 4, col);
     }
   }
 }

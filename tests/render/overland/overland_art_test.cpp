@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/raster/raster.h"
+#include "render/battle/battle-art.h"
 #include "render/render-fixture.h"
 #include "render/renderer.h"
 
@@ -146,12 +147,12 @@ TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) 
   EXPECT_EQ(tufts(placeSymbols(*m, "atlas")), 0);
 }
 
-TEST(Renderers, OverlandMapsGetAnOverlandRendererAndBattleMapsNoneYet) {
+TEST(Renderers, OverlandMapsGetAnOverlandRendererAndBattleMapsABattleRenderer) {
   ManualClock clock;
   auto world = blankMap(16, 8, T::OCEAN);
   EXPECT_NE(dynamic_cast<OverlandArt*>(rendererFor(*world, clock.clock()).get()), nullptr);
   world->level = Level::Battle;
-  EXPECT_EQ(rendererFor(*world, clock.clock()), nullptr);
+  EXPECT_NE(dynamic_cast<BattleArt*>(rendererFor(*world, clock.clock()).get()), nullptr);
 }
 
 }  // namespace
