@@ -51,6 +51,9 @@ class RasterArt {
   virtual bool update();
   // The vector content in map pixels, onto a context whose transform maps map pixels.
   virtual void drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const = 0;
+  // What a virtual tabletop will read (walls, doors, light reach) in map pixels at view zoom z;
+  // only battle maps have it.
+  virtual void drawVttOverlay(art::Canvas2D&, double /*z*/) const {}
   // The symbol layer drawn over `canvas`, or nothing when the renderer has none or it is empty.
   virtual const art::Canvas2D* iconLayer() const { return nullptr; }
 

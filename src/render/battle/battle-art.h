@@ -53,7 +53,7 @@ class BattleArt : public RasterArt {
 
   // Traced walls, doors and light reach over a context carrying the view transform; z is the view
   // zoom, so lines keep their width on screen.
-  void drawVttOverlay(art::Canvas2D& ctx, double z) const;
+  void drawVttOverlay(art::Canvas2D& ctx, double z) const override;
 
   std::vector<uint8_t> group;  // 1 on wall pixels: the two sides the distance is measured between
   NoiseField low, fine;

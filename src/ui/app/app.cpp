@@ -14,6 +14,7 @@
 #include "core/document/catalog.h"
 #include "core/document/error.h"
 #include "core/procgen/procgen.h"
+#include "render/battle/battle-art.h"
 #include "render/overland/overland-shade.h"
 #include "render/renderer.h"
 #include "ui/chrome/app-icon.h"
@@ -326,7 +327,7 @@ bool App::viewModeAvailable(ViewMode mode) const {
     case ViewMode::cells:
       return isTolvaMap(*m);
     case ViewMode::art:
-      return !isBattle(*m);  // battle maps are drawn once their renderer exists
+      return true;
   }
   return false;
 }
@@ -435,12 +436,12 @@ void App::buildViewModes() {
     for (const ArtStyle& s : styles) {
       style->addItem(qs(s.name), qs(s.key));
       // Styles the renderer does not draw yet stay listed but cannot be chosen.
-      const bool drawn = !isBattle(*m) && render::shownStyle(s.key) == s.key;
+      const bool drawn = (isBattle(*m) ? render::shownBattleStyle(s.key) : render::shownStyle(s.key)) == s.key;
       if (items) items->item(style->count() - 1)->setEnabled(drawn);
       if (s.key == m->style) style->setCurrentIndex(style->count() - 1);
     }
   }
-  style->setEnabled(m && !isBattle(*m));
+  style->setEnabled(m != nullptr);
 }
 
 void App::updateTopBar() {

@@ -147,6 +147,8 @@ QWidget* mapPanel(App& app) {
   if (!map) return panel;
 
   column->addWidget(panelLabel(QObject::tr("Show"), "h"));
+  if (isBattle(*map))
+    column->addWidget(toggle(panel, QStringLiteral("vtt"), "Show VTT walls, doors & light reach", app.layers.vtt, app));
   for (const ShowSwitch& s : SHOW_SWITCHES) column->addWidget(toggle(panel, s.id, s.label, app.layers.*s.layer, app));
   column->addWidget(
       toggle(panel, QStringLiteral("autoDive"), "Scroll-zoom dives into / out of detail maps", app.settings.autoDive, app));

@@ -186,7 +186,8 @@ void Viewport::render() {
   ctx_.setStrokeStyle("rgba(0,0,0,0.6)");
   ctx_.setLineWidth(1 / z);
   ctx_.strokeRect(0, 0, W, H);
-  // The VTT overlay joins here with the battle renderer.
+  if (app_.layers.vtt && isBattle(*map))
+    if (const render::RasterArt* art = app_.renderer(*map)) art->drawVttOverlay(ctx_, z);
   app_.drawSelection(ctx_, z);
   if (const Tool& tool = app_.toolObj(); tool.preview) tool.preview(app_, ctx_, z, mouse);
 }
