@@ -13,24 +13,12 @@ namespace tolva::cli {
 
 namespace {
 
-// The map named by --map, else the first battle map in project order.
-Map& battleMapOf(Project& project, const Args& args, const std::string& path) {
-  if (args.has("--map")) {
-    Map& map = chosenMap(project, args);
-    if (!isBattle(map)) throw Error("\"" + map.name + "\" is not a battle map, so it cannot hold a dungeon");
-    return map;
-  }
-  const auto first = std::find_if(project.maps.begin(), project.maps.end(), [](const auto& m) { return isBattle(*m); });
-  if (first == project.maps.end()) throw Error(fileName(path) + " has no battle map");
-  return **first;
-}
-
 int runDungeon(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
   const std::string out = args.output();
   const auto seed = args.integer("--seed", 0, 999999999);
   Project project = loadProject(args.positional.front());
-  Map& map = battleMapOf(project, args, args.positional.front());
+  Map& map = chosenBattleMap(project, args, args.positional.front(), "so it cannot hold a dungeon");
   const auto halls = generateDungeon(map, seed ? std::optional<int64_t>(*seed) : std::nullopt);
   writeOutput(out, serializeProject(project));
   std::cout << "Made " << halls.size() << " halls on \"" << map.name << "\" (seed " << seed.value_or(map.seed)

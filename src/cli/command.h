@@ -36,12 +36,17 @@ Command renderCommand();
 Command detailCommand();
 Command dungeonCommand();
 Command sampleCommand();
+Command vttCommand();
 
 // Reads and parses a project file; raises Error with "Could not open <name>: <message>".
 Project loadProject(const std::string& path);
 
 // The map named by --map, else the root map; raises Error when the project has no such map.
 Map& chosenMap(Project& project, const Args& args);
+
+// The battle map named by --map (any other kind raises Error ending in `notBattle`), else the first
+// battle map of the project read from `path`; raises Error when it has none.
+Map& chosenBattleMap(Project& project, const Args& args, const std::string& path, const std::string& notBattle);
 
 // Writes bytes to `path` atomically; raises Error on failure.
 void writeOutput(const std::string& path, std::string_view bytes);

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -26,7 +27,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 std::vector<Command> allCommands() {
   return {newCommand(),   generateCommand(), importCommand(),     exportPngCommand(), checkCommand(),
           cellsCommand(), snapCommand(),     screenshotCommand(), renderCommand(),    detailCommand(),
-          dungeonCommand(), sampleCommand()};
+          dungeonCommand(), sampleCommand(), vttCommand()};
 }
 
 void printUsage(std::FILE* to) {
@@ -75,6 +76,17 @@ Map& chosenMap(Project& project, const Args& args) {
   Map* map = id ? project.find(*id) : &project.root();
   if (!map) throw Error("there is no map " + *id + " in this project");
   return *map;
+}
+
+Map& chosenBattleMap(Project& project, const Args& args, const std::string& path, const std::string& notBattle) {
+  if (args.has("--map")) {
+    Map& map = chosenMap(project, args);
+    if (!isBattle(map)) throw Error("\"" + map.name + "\" is not a battle map, " + notBattle);
+    return map;
+  }
+  const auto first = std::find_if(project.maps.begin(), project.maps.end(), [](const auto& m) { return isBattle(*m); });
+  if (first == project.maps.end()) throw Error(fileName(path) + " has no battle map");
+  return **first;
 }
 
 void writeOutput(const std::string& path, std::string_view bytes) { platform::writeFileDurably(path, bytes); }

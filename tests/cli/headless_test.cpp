@@ -11,6 +11,7 @@
 #include <string>
 
 #include "art/pixels/picture-codec.h"
+#include "core/document/base64.h"
 #include "core/document/file-io.h"
 #include "platform/durable-file.h"
 #include "read-only-folder.h"
@@ -291,6 +292,8 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
       {"dungeon {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"sample", 2, "error: missing output: -o FILE"},
+      {"vtt {dir}/world.json --format gif -o {dir}/out", 2, "error: --format must be one of webp|png"},
+      {"vtt {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
       {"sample --seed 1.5 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
   };
   for (const auto& c : cases) {
@@ -499,4 +502,38 @@ TEST_F(Headless, EveryCommandHasHelp) {
   }
 }
 
+// The VTT file of the first battle map: its picture is exactly the map's size and the document holds
+// the walls of the dungeon; the switches leave parts out, and a world map is refused.
+TEST_F(Headless, VttWritesABattleMapsPictureWallsAndLights) {
+  ASSERT_EQ(run("new --battle --cols 12 --rows 8 --grid-px 40 --start dungeon -o " + path("c.json")).status, 0);
+  const Outcome made = run("vtt " + path("c.json") + " --format png -o " + path("c.dd2vtt"));
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out.rfind("Exported ", 0), 0u) << made.out;
+  const auto doc = nlohmann::json::parse(tolva::readFile(path("c.dd2vtt")));
+  EXPECT_EQ(doc["resolution"]["pixels_per_grid"], 40);
+  EXPECT_FALSE(doc["line_of_sight"].empty());
+  const std::vector<uint8_t> png = tolva::base64ToBytes(doc["image"].get<std::string>());
+  const tolva::Picture picture =
+      tolva::decodePicture({reinterpret_cast<const char*>(png.data()), png.size()}, "image");
+  EXPECT_EQ(picture.W, 12 * 40);
+  EXPECT_EQ(picture.H, 8 * 40);
+
+  ASSERT_EQ(run("vtt " + path("c.json") + " --no-walls --no-lights -o " + path("bare.dd2vtt")).status, 0);
+  const auto bare = nlohmann::json::parse(tolva::readFile(path("bare.dd2vtt")));
+  EXPECT_TRUE(bare["line_of_sight"].empty());
+  EXPECT_TRUE(bare["lights"].empty());
+  const std::vector<uint8_t> webp = tolva::base64ToBytes(bare["image"].get<std::string>());
+  EXPECT_EQ(std::string(webp.begin() + 8, webp.begin() + 12), "WEBP");
+
+  ASSERT_EQ(run("generate --seed 3 --width 1024 -o " + path("w.json")).status, 0);
+  ASSERT_EQ(run("detail " + path("w.json") + " --level battle --frame 300,100,60,40 --cols 10 -o " + path("b.json")).status, 0);
+  const auto tree = nlohmann::json::parse(tolva::readFile(path("b.json")));
+  const Outcome world = run("vtt " + path("b.json") + " --map " + tree["rootId"].get<std::string>() + " -o " + path("x.dd2vtt"));
+  EXPECT_EQ(world.status, 1);
+  EXPECT_NE(world.err.find("\" is not a battle map, so it has no walls, doors or lights to export"), std::string::npos)
+      << world.err;
+  EXPECT_FALSE(fs::exists(path("x.dd2vtt")));
+}
+
 }  // namespace
+

@@ -44,14 +44,22 @@ Picture decodePicture(std::string_view bytes, std::string_view name) {
   return pic;
 }
 
-std::string encodePng(const uint8_t* rgba, int W, int H, int quality) {
+namespace {
+
+std::string encode(const uint8_t* rgba, int W, int H, const char* format, int quality) {
   const QImage image(rgba, W, H, W * 4, QImage::Format_RGBA8888);
   QByteArray out;
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG", quality)) throw Error("PNG encoding failed");
+  if (!image.save(&buffer, format, quality)) throw Error(std::string(format) + " encoding failed");
   return std::string(out.constData(), static_cast<size_t>(out.size()));
 }
+
+}  // namespace
+
+std::string encodePng(const uint8_t* rgba, int W, int H, int quality) { return encode(rgba, W, H, "PNG", quality); }
+
+std::string encodeWebp(const uint8_t* rgba, int W, int H, int quality) { return encode(rgba, W, H, "WEBP", quality); }
 
 std::string pngDataUrl(const Picture& picture) {
   const std::string png = encodePng(picture.rgba.data(), picture.W, picture.H);

@@ -24,6 +24,7 @@
 #include "ui/panels/map-panel.h"
 #include "ui/chrome/dialogs.h"
 #include "ui/files/art-export.h"
+#include "ui/files/vtt-export.h"
 #include "ui/files/file-commands.h"
 #include "ui/app/fonts.h"
 #include "ui/view/game-check.h"
@@ -89,6 +90,7 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   registerWorldCommands(*this);
   registerMapCommands(*this);
   registerArtExport(*this);
+  registerVttExport(*this);
   bindTopbar();
   bindInput();
   buildSidebar();

@@ -44,7 +44,10 @@ art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double sca
   out.scale(scale, scale);
   out.setImageSmoothingEnabled(true);
   out.setImageSmoothingQuality("high");
-  render::drawPhoto(out, map, renderer, content.show, content.decor);
+  render::OverlayOptions extra;
+  extra.noTokens = content.noTokens;
+  extra.noRoofs = content.noRoofs;
+  render::drawPhoto(out, map, renderer, content.show, content.decor, extra);
   if (grid && map.decor.grid != "none") drawGrid(out, map, scale * 4);
   return out;
 }

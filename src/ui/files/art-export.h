@@ -27,6 +27,7 @@ int scaledSize(int size, double scale);
 struct ArtContent {
   render::LayerSwitches show{true, true, true, true, true};
   bool decor = true;
+  bool noTokens = false, noRoofs = false;  // battle maps
 };
 
 // Brings the renderer fully up to date (symbols included) and draws the map at `scale` with the
