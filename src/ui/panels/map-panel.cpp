@@ -103,11 +103,36 @@ void atlasRow(App& app, QWidget* panel, QVBoxLayout* column, const Map& map, int
   for (const Map* child : childrenOf(*app.project(), map.id)) atlasRow(app, panel, column, *child, depth + 1);
 }
 
+// A button whose text wraps within the sidebar instead of being cut, with no "&" taken for a
+// shortcut mark.
+class WrappingButton : public QPushButton {
+ public:
+  WrappingButton(const QString& text, QWidget* parent) : QPushButton(parent), label_(new QLabel(text, this)) {
+    setAccessibleName(text);
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);
+    line->addWidget(label_);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return label_->heightForWidth(w - 2 * PAD_X) + 2 * PAD_Y; }
+  QSize sizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : SIDEBAR_WIDTH - 28)}; }
+
+ private:
+  static constexpr int PAD_X = 8, PAD_Y = 5;
+  QLabel* label_;
+};
+
 // A full-width button whose action runs once the click has finished (it may rebuild this panel).
 QPushButton* actionButton(App& app, QWidget* panel, const char* id, const QString& label, std::function<void()> run) {
-  auto* b = new QPushButton(label, panel);
+  auto* b = new WrappingButton(label, panel);
   b->setObjectName(id);
-  b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QObject::connect(b, &QPushButton::clicked, panel, [&app, run] { later(app, run); });
   return b;
 }
