@@ -1,6 +1,6 @@
 // The battle renderer on a 40 x 30-square dungeon at 70 px a square (2800 x 2100): a full render
-// (shading from scratch and the overlay), a brush dab's repaint, and one viewport frame at the zoom
-// where the whole map fits a 1440 x 900 stage.
+// (shading from scratch and the overlay), a brush dab's repaint, one viewport frame at the zoom
+// where the whole map fits a 1440 x 900 stage, and the night's lighting.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -174,6 +174,24 @@ void BM_BattleFrameAtFit(benchmark::State& state) {
   state.SetLabel(styleOf(state));
 }
 
+// The night's darkness with 20 torches, 720 rays each, rebuilt because one of them moved.
+void BM_NightLighting(benchmark::State& state) {
+  ensureFonts();
+  auto map = makeDungeon("night");
+  std::erase_if(map->stamps, [](const Stamp& s) { return s.kind == "torch" || s.kind == "circle"; });
+  for (int k = 0; k < 20; ++k) {
+    const Stamp& near = map->stamps[static_cast<size_t>(k) * 4];  // inside a room
+    map->stamps.push_back(Stamp{.id = "torch" + std::to_string(k), .kind = "torch", .x = near.x + 20, .y = near.y});
+  }
+  BattleArt art(*map, frozenClock);
+  art.update();
+  for (auto _ : state) {
+    map->stamps.back().x += state.iterations() % 2 ? 1 : -1;
+    benchmark::DoNotOptimize(art.lightLayer().image().constBits());
+  }
+}
+
+BENCHMARK(BM_NightLighting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleFullRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleShade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

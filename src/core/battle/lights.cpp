@@ -23,24 +23,20 @@ std::pair<Point, Point> doorSegment(const Map& map, const Stamp& s) {
 std::vector<Point> visibilityPolygon(const uint8_t* mask, int W, int H, double x, double y, double r, int rays,
                                      double into) {
   constexpr double STEP = 0.75;
-  const auto blocked = [&](double px, double py, bool& off) {
-    const double fx = std::floor(px), fy = std::floor(py);
-    off = fx < 0 || fy < 0 || fx >= W || fy >= H;
-    return !off && mask[static_cast<size_t>(fy) * W + static_cast<size_t>(fx)] != 0;
-  };
   std::vector<Point> polygon;
   polygon.reserve(static_cast<size_t>(std::max(0, rays)));
   for (int k = 0; k < rays; ++k) {
     const double a = 2 * std::numbers::pi * k / rays, ca = std::cos(a), sa = std::sin(a);
     double end = r;
     for (double d = 0; d < r; d += STEP) {
-      bool off = false;
-      if (blocked(x + ca * d, y + sa * d, off)) {
-        end = std::min(r, d + into);
+      const double px = x + ca * d, py = y + sa * d;
+      // Truncation is the floor here: negative positions are off the map before it is taken.
+      if (px < 0 || py < 0 || px >= W || py >= H) {
+        end = std::min(r, d);
         break;
       }
-      if (off) {
-        end = std::min(r, d);
+      if (mask[static_cast<size_t>(py) * W + static_cast<size_t>(px)] != 0) {
+        end = std::min(r, d + into);
         break;
       }
     }

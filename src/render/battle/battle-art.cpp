@@ -154,14 +154,13 @@ void polygonPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
 // The light's gradient, clipped to what it can see, over the square it reaches.
 void lightPool(art::Canvas2D& ctx, const Light& l, const std::vector<Point>& seen,
                std::initializer_list<std::pair<double, std::string>> stops) {
-  ctx.save();
-  polygonPath(ctx, seen);
-  ctx.clip();
+  // The lit polygon never leaves the square the gradient spans, so filling the polygon itself is
+  // the square clipped to it, without the cost of a clip.
   auto g = ctx.createRadialGradient(l.x, l.y, 0, l.x, l.y, l.r);
   for (const auto& [at, colour] : stops) g->addColorStop(at, colour);
   ctx.setFillStyle(g);
-  ctx.fillRect(l.x - l.r, l.y - l.r, 2 * l.r, 2 * l.r);
-  ctx.restore();
+  polygonPath(ctx, seen);
+  ctx.fill();
 }
 
 }  // namespace
@@ -281,8 +280,13 @@ const art::Canvas2D& BattleArt::lightLayer() const {
   art::Canvas2D& c = light_;
   c.setFillStyle("rgba(6,10,26,0.8)");
   c.fillRect(0, 0, map.W, map.H);
-  std::vector<std::vector<Point>> seen;
-  for (const Light& l : lights) seen.push_back(visibilityPolygon(geo.mask.data(), map.W, map.H, l.x, l.y, l.r));
+  // Each light's rays are independent of the others': the cores share the lights.
+  std::vector<std::vector<Point>> seen(lights.size());
+  const long long work = static_cast<long long>(lights.size()) * 720 * 300;
+  art::forRowBands(static_cast<int>(lights.size()), art::coreCount(), work, [&](int from, int to) {
+    for (int k = from; k < to; ++k)
+      seen[k] = visibilityPolygon(geo.mask.data(), map.W, map.H, lights[k].x, lights[k].y, lights[k].r);
+  });
   c.setGlobalCompositeOperation("destination-out");
   for (size_t k = 0; k < lights.size(); ++k)
     if (lights[k].r > 0)
