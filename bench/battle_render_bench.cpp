@@ -3,7 +3,6 @@
 // where the whole map fits a 1440 x 900 stage, and the night's lighting.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "core/procgen/noise.h"
 #include "core/raster/raster.h"
 #include "generated-world.h"
+#include "offscreen-app.h"
 #include "render/battle/battle-art.h"
 #include "render/camera-pass.h"
 
@@ -88,19 +88,10 @@ std::shared_ptr<Map> makeDungeon(const std::string& style) {
   return map;
 }
 
-void ensureFonts() {
-  if (QGuiApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "tolva-bench";
-  static char* argv[] = {name, nullptr};
-  new QGuiApplication(argc, argv);
-}
-
 const char* styleOf(const benchmark::State& state) { return state.range(0) ? "night" : "painted"; }
 
 void BM_BattleFullRender(benchmark::State& state) {
-  ensureFonts();
+  ui::startOffscreenApp<QGuiApplication>();
   auto map = makeDungeon(styleOf(state));
   BattleArt art(*map, frozenClock);
   art::Canvas2D out = makeCanvas(map->W, map->H);
@@ -125,7 +116,7 @@ void BM_BattleShade(benchmark::State& state) {
 }
 
 void BM_BattleOverlay(benchmark::State& state) {
-  ensureFonts();
+  ui::startOffscreenApp<QGuiApplication>();
   auto map = makeDungeon(styleOf(state));
   BattleArt art(*map, frozenClock);
   art.update();
@@ -150,7 +141,7 @@ void BM_BattleDabRepaint(benchmark::State& state) {
 
 // What the viewport draws each frame: the picture and the overlay, scaled to fit 1440 x 900.
 void BM_BattleFrameAtFit(benchmark::State& state) {
-  ensureFonts();
+  ui::startOffscreenApp<QGuiApplication>();
   auto map = makeDungeon(styleOf(state));
   BattleArt art(*map, frozenClock);
   art.update();
@@ -176,7 +167,7 @@ void BM_BattleFrameAtFit(benchmark::State& state) {
 
 // The night's darkness with 20 torches, 720 rays each, rebuilt because one of them moved.
 void BM_NightLighting(benchmark::State& state) {
-  ensureFonts();
+  ui::startOffscreenApp<QGuiApplication>();
   auto map = makeDungeon("night");
   std::erase_if(map->stamps, [](const Stamp& s) { return s.kind == "torch" || s.kind == "circle"; });
   for (int k = 0; k < 20; ++k) {

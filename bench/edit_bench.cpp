@@ -1,6 +1,7 @@
 // Editing a generated 4096 x 2048 planet through the application: a brush dab with everything an edit
 // reports, an undo edit's begin and commit, undoing a whole-map fill, and what a stroke costs the
 // history in memory.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,7 +19,7 @@ namespace {
 
 App& bigPlanet() {
   static App* app = [] {
-    startOffscreenApp();
+    startOffscreenApp<QApplication>();
     auto* a = new App;
     a->autosave().setStorePath(std::nullopt);
     // A generated world, so that the vector snapshots carry its roads, rivers, cities and labels.

@@ -1,6 +1,7 @@
 // Saving, reopening and autosaving a 4096 x 2048 generated world through the window, and the
 // game's-eye check of a 2048 x 1024 world: how long after its timer fires the reply is shown, and
 // what a frame costs while the worker runs.
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ class BenchDialogs : public Dialogs {
 App& appWith(int width) {
   static std::map<int, App*> apps;
   if (App* found = apps[width]) return *found;
-  startOffscreenApp();
+  startOffscreenApp<QApplication>();
   auto* app = new App;
   app->autosave().setStorePath(std::nullopt);
   app->setDialogs(std::make_unique<BenchDialogs>(QDir::temp().filePath("files_bench.tolvamap.json").toStdString()));

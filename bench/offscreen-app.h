@@ -1,18 +1,20 @@
-// The one QApplication of a window benchmark, on the offscreen platform.
+// The one Qt application of a benchmark, on the offscreen platform: a QApplication for window
+// benchmarks, a QGuiApplication where only pictures and fonts are needed.
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace tolva::ui {
 
 // Created on first use and kept to the end: Qt cannot be torn down by static destructors.
-inline void startOffscreenApp() {
-  if (QApplication::instance()) return;
+template <class Application>
+void startOffscreenApp() {
+  if (QGuiApplication::instance()) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tolva-bench";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
+  new Application(argc, argv);
 }
 
 }  // namespace tolva::ui

@@ -1,5 +1,6 @@
 // The overland overlay (paths, stamps, markers, labels and the frame decor) of a generated world,
 // drawn at the viewport's fit zoom into a 1440 x 900 frame, as every repaint of the art view does.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ OverlayOptions partOf(int64_t part) {
 }
 
 void BM_OverlayAtFitZoom(benchmark::State& state) {
-  ui::startOffscreenApp();
+  ui::startOffscreenApp<QApplication>();
   ui::registerEmbeddedFonts();
   Map& map = generatedWorld(2048);
   OverlandArt art(map, frozenClock);

@@ -1,5 +1,6 @@
 // One viewport frame of a 4096 x 2048 planet, 1440 x 900 logical pixels, in the art view and in the
 // canonical view.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include "core/procgen/procgen.h"
@@ -13,7 +14,7 @@ namespace {
 
 App& bigPlanet() {
   static App* app = [] {
-    startOffscreenApp();
+    startOffscreenApp<QApplication>();
     auto* a = new App;
     // A stage of exactly 1440 x 900 beside the tool bar and the sidebar, under the top bar.
     a->window().resize(1440 + TOOL_BAR_WIDTH + SIDEBAR_WIDTH, 900 + TOP_BAR_HEIGHT);

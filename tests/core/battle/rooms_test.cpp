@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "core/battle/battle-map.h"
 #include "core/document/catalog.h"
 #include "core/raster/raster.h"
 
@@ -11,14 +12,7 @@ namespace tolva {
 namespace {
 
 // A 12 x 10 square battle map at 70 px, painted grass with no walls.
-std::shared_ptr<Map> field() {
-  MapParams p;
-  p.level = Level::Battle;
-  p.W = 12 * 70;
-  p.H = 10 * 70;
-  p.fill = M::GRASS;
-  return createMap(p);
-}
+std::shared_ptr<Map> field() { return test::battleMap(12 * 70, 10 * 70); }
 
 uint8_t at(const Raster& r, const Map& m, int x, int y) { return r[static_cast<size_t>(y) * m.W + x]; }
 
