@@ -258,6 +258,7 @@ struct Canvas2D::Surface {
   // Reduced copies of images drawn small with smoothing quality medium or high.
   MipmapCache mipmaps;
   ShadowInk shadowInk;
+  CapsuleCoverage capsules;
 };
 
 // One clip() call: the clip is the intersection of a node's path with all its parents'.
@@ -760,7 +761,71 @@ bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) co
 void Canvas2D::fill(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
 }
-void Canvas2D::stroke() { fillDevicePath(strokeOutline(path_.device()), state_->stroke); }
+std::optional<double> Canvas2D::capsuleRadius() const {
+  const State& s = *state_;
+  if (s.lineJoin != Join::Round || s.lineCap != Cap::Round || !(s.lineWidth > 0)) return std::nullopt;
+  if (!std::holds_alternative<Color>(s.stroke)) return std::nullopt;
+  if (std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0) > 0) return std::nullopt;
+  // A circle stays a circle only under rotation, uniform scale, mirroring and translation.
+  const QTransform& t = s.transform;
+  const double c1 = t.m11() * t.m11() + t.m12() * t.m12(), c2 = t.m21() * t.m21() + t.m22() * t.m22();
+  const double dot = t.m11() * t.m21() + t.m12() * t.m22();
+  if (t.isAffine() == false || std::abs(c1 - c2) > 1e-9 * c1 || std::abs(dot) > 1e-9 * c1 || c1 <= 0) return std::nullopt;
+  return s.lineWidth * std::sqrt(c1) / 2;
+}
+
+bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segments, double radius,
+                                const QTransform& toTarget, Color color) {
+  if (p.compositionMode() == QPainter::CompositionMode_Plus || toTarget.type() > QTransform::TxTranslate) return false;
+  Surface& s = *surface_;
+  std::vector<Segment> target;
+  target.reserve(segments.size());
+  for (const Segment& g : segments) target.push_back({toTarget.map(g.a), toTarget.map(g.b)});
+  const QRect area(0, 0, p.device()->width(), p.device()->height());
+  s.capsules.rasterize(target, radius, area);
+  const QRect box = s.capsules.box();
+  if (box.isEmpty()) return true;
+  const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
+  const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
+  if (p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
+      p.device()->devType() == QInternal::Image) {
+    QImage& image = *static_cast<QImage*>(p.device());
+    const QRgb c = byteMul(premultiplied, opacity);
+    s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
+      blendCoverage(reinterpret_cast<QRgb*>(image.scanLine(y)) + x, cover, n, c);
+    });
+    return true;
+  }
+  s.tile.assign(static_cast<size_t>(box.width()) * box.height(), 0);
+  s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
+    QRgb* d = s.tile.data() + static_cast<size_t>(y - box.top()) * box.width() + (x - box.left());
+    for (int i = 0; i < n; ++i) d[i] = scalePixel(premultiplied, cover[i]);
+  });
+  const QImage tile(reinterpret_cast<const uchar*>(s.tile.data()), box.width(), box.height(), box.width() * 4,
+                    QImage::Format_ARGB32_Premultiplied);
+  p.setTransform(QTransform());
+  blitImage(p, box.topLeft(), tile);
+  return true;
+}
+
+void Canvas2D::strokeDevicePath(const QPainterPath& device) {
+  const std::optional<double> radius = capsuleRadius();
+  std::optional<std::vector<Segment>> segments;
+  if (radius) segments = straightSegments(device);
+  if (!segments) {
+    fillDevicePath(strokeOutline(device), state_->stroke);
+    return;
+  }
+  const Color color = std::get<Color>(state_->stroke);
+  const double r = *radius + 1;
+  draw(device.controlPointRect().adjusted(-r, -r, r, r), [&](QPainter& p, const QTransform& toTarget) {
+    if (strokeByCapsules(p, *segments, *radius, toTarget, color)) return;
+    p.setTransform(toTarget);
+    p.fillPath(strokeOutline(device), QBrush(toQColor(color)));
+  });
+}
+
+void Canvas2D::stroke() { strokeDevicePath(path_.device()); }
 void Canvas2D::clip(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) clipTo(path_.device(*rule));
 }
@@ -773,7 +838,7 @@ bool Canvas2D::isPointInStroke(double x, double y) const { return strokeContains
 void Canvas2D::fill(const Path2D& path, std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(devicePath(path, *rule), state_->fill);
 }
-void Canvas2D::stroke(const Path2D& path) { fillDevicePath(strokeOutline(devicePath(path)), state_->stroke); }
+void Canvas2D::stroke(const Path2D& path) { strokeDevicePath(devicePath(path)); }
 void Canvas2D::clip(const Path2D& path, std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) clipTo(devicePath(path, *rule));
 }

@@ -19,6 +19,7 @@
 #include "art/canvas-filter.h"
 #include "art/canvas-path.h"
 #include "art/canvas-style.h"
+#include "art/capsule-stroke.h"
 #include "art/css/css-color.h"
 #include "art/path-commands.h"
 #include "art/path2d.h"
@@ -214,6 +215,14 @@ class Canvas2D : public PathCommands<Canvas2D> {
   bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
                       const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
+  void strokeDevicePath(const QPainterPath& devicePath);
+  // The half width, in device pixels, of a stroke that is the union of capsules round its
+  // segments (round joins and caps, no dashes, a solid colour, a transform without shear or
+  // unequal scales); nothing for any other stroke.
+  std::optional<double> capsuleRadius() const;
+  // Strokes straight segments (device pixels) as capsules of `radius`; false when Qt must draw it.
+  bool strokeByCapsules(QPainter& p, const std::vector<Segment>& segments, double radius,
+                        const QTransform& toTarget, Color color);
   QPainterPath devicePath(const Path2D& path, Qt::FillRule rule = Qt::WindingFill) const;
   void clipTo(const QPainterPath& device);
   bool strokeContains(const QPainterPath& device, double x, double y) const;

@@ -144,7 +144,11 @@ TEST_F(WindowTest, ViewModeButtonsAndStyleChoiceFollowTheMap) {
 
   shell->setProject(projectOf(Level::Battle, 1400, 980));
   EXPECT_EQ(style->currentData().toString(), "painted");
-  EXPECT_FALSE(style->isEnabled());  // battle maps are drawn once their renderer exists
+  // Battle maps offer their own styles: painted, ink, night and sci-fi are drawn, the aerial look not yet.
+  EXPECT_TRUE(style->isEnabled());
+  ASSERT_EQ(style->count(), 5);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(items->item(i)->isEnabled(), style->itemData(i).toString() != "satellite") << i;
   EXPECT_EQ(shell->view().mode, ViewMode::art);
   modes = shell->window().topBar()->findChild<QWidget*>("viewmodes")->findChildren<QPushButton*>();
   for (int n = 1; n < 4; ++n) EXPECT_FALSE(modes[n]->isEnabled());
