@@ -146,6 +146,29 @@ TEST(TownBattle, HousesDisplaceNatureAndGetFurniture) {
   EXPECT_EQ(floorAt(*map, {1500, 700}), M::STONE);
 }
 
+TEST(TownBattle, AVillageStreetReplacesTheMapAndGrowsNothingIndoors) {
+  auto map = test::battleMap(36 * 70, 24 * 70, M::STONE);
+  map->rooms.push_back(makeRoom(300, 300, 140, 140));
+  map->stamps.push_back({.id = "old", .kind = "token"});
+  (*map->walls)[10] = 1;
+  Mulberry32 rng = mulberry32(9);
+  villageStreet(*map, 3, [&rng] { return rng(); });
+  EXPECT_EQ((*map->walls)[10], 0);
+  EXPECT_EQ(map->terrain[0], M::GRASS);
+  ASSERT_FALSE(map->rooms.empty());
+  EXPECT_TRUE(std::none_of(map->stamps.begin(), map->stamps.end(), [](const Stamp& s) { return s.id == "old"; }));
+  size_t nature = 0;
+  for (const Stamp& s : map->stamps) {
+    if (s.kind != "tree" && s.kind != "bush") continue;
+    ++nature;
+    for (const Room& r : map->rooms) {
+      const Point p = mapToRoom(r, s.x, s.y);
+      EXPECT_FALSE(std::abs(p.x) < r.w / 2 && std::abs(p.y) < r.h / 2) << s.kind << " in a " << *r.kind;
+    }
+  }
+  EXPECT_GT(nature, 0u);
+}
+
 TEST(TownBattle, WaterStaysFreeOfHouses) {
   auto map = test::battleMap(36 * 70, 24 * 70);
   for (int y = 0; y < map->H; ++y)
