@@ -55,6 +55,7 @@ int runDetail(const Args& args) {
   o.gridPx = args.integer("--grid-px", 24, 140).value_or(70);
   o.cols = std::min(args.integer("--cols", 6, 120).value_or(40), 4096 / *o.gridPx);
   if (args.has("--no-detail")) o.detail = false;
+  o.towns = !args.has("--no-towns") && level != Level::Battle;
   if (auto seed = args.integer("--seed", 0, 999999999)) o.seed = *seed;
 
   auto child = createChildMap(*parent, frame, o);
@@ -70,7 +71,7 @@ Command detailCommand() {
   return {"detail",
           "add a detail map over a frame of a map",
           "tolva-map-builder detail PROJECT -o OUT --frame X,Y,W,H [--map PARENT_ID] [--level region|local|battle] "
-          "[--name NAME] [--width 1024|2048|3072] [--cols N] [--grid-px N] [--seed N] [--no-detail]",
+          "[--name NAME] [--width 1024|2048|3072] [--cols N] [--grid-px N] [--seed N] [--no-detail] [--no-towns]",
           "Adds a detail map covering a frame of a map (by default the root) and writes the project to OUT;\n"
           "prints the new map's id.\n\n"
           "  -o OUT              the project file to write\n"
@@ -83,7 +84,8 @@ Command detailCommand() {
           "  --cols N            battle map width in 5-ft squares, 6..120 (default 40; at most 4096 pixels)\n"
           "  --grid-px N         battle map pixels per square, 24..140 (default 70)\n"
           "  --seed N            0..999999999 (default: a random seed)\n"
-          "  --no-detail         no new small-scale variety in the terrain\n",
+          "  --no-detail         no new small-scale variety in the terrain\n"
+          "  --no-towns          no settlements at the cities inside a region or local map\n",
           {{"-o", true},
            {"--frame", true},
            {"--map", true},
@@ -93,7 +95,8 @@ Command detailCommand() {
            {"--cols", true},
            {"--grid-px", true},
            {"--seed", true},
-           {"--no-detail", false}},
+           {"--no-detail", false},
+           {"--no-towns", false}},
           runDetail};
 }
 

@@ -26,8 +26,11 @@ int runNewBattle(const Args& args, const std::string& out) {
   o.cols = args.integer("--cols", 6, 120).value_or(o.cols);
   o.rows = args.integer("--rows", 6, 120).value_or(o.rows);
   o.gridPx = args.integer("--grid-px", 24, 140).value_or(o.gridPx);
-  const auto start = args.choice("--start", {"grass", "void", "dungeon"}).value_or("grass");
-  o.start = start == "void" ? BattleStart::Void : start == "dungeon" ? BattleStart::Dungeon : BattleStart::Grass;
+  const auto start = args.choice("--start", {"village", "grass", "void", "dungeon"}).value_or("village");
+  o.start = start == "void"      ? BattleStart::Void
+            : start == "dungeon" ? BattleStart::Dungeon
+            : start == "grass"   ? BattleStart::Grass
+                                 : BattleStart::Village;
   auto root = createBattleMap(o);
   const Project project = createProject(root);
   writeOutput(out, serializeProject(project));
@@ -71,7 +74,7 @@ Command newCommand() {
           "tolva-map-builder new -o FILE [--name NAME] [--mode planet|landmass] [--width W] [--height H] "
           "[--coverage LON,LAT]\n"
           "       tolva-map-builder new -o FILE --battle [--name NAME] [--cols N] [--rows N] [--grid-px N] "
-          "[--start grass|void|dungeon]",
+          "[--start village|grass|void|dungeon]",
           "Creates a project file with one world map filled with ocean, or with --battle one stand-alone\n"
           "battle map.\n\n"
           "  -o FILE               the project file to write (.tolvamap.json)\n"
@@ -84,8 +87,9 @@ Command newCommand() {
           "  --cols N              width in 5-ft squares, 6..120 (default 30)\n"
           "  --rows N              height in squares, 6..120 (default 22)\n"
           "  --grid-px N           pixels per square, 24..140 (default 70)\n"
-          "  --start START         grass (a grass field), void (empty) or dungeon (classic rooms and\n"
-          "                        corridors from the map's seed); default grass\n",
+          "  --start START         village (a generated village street), grass (a grass field), void\n"
+          "                        (empty) or dungeon (classic rooms and corridors); both generated from\n"
+          "                        the map's seed; default village\n",
           {{"-o", true},
            {"--name", true},
            {"--mode", true},

@@ -35,6 +35,7 @@ Command screenshotCommand();
 Command renderCommand();
 Command detailCommand();
 Command dungeonCommand();
+Command townsCommand();
 Command sampleCommand();
 Command vttCommand();
 

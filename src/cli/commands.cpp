@@ -27,7 +27,7 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 std::vector<Command> allCommands() {
   return {newCommand(),   generateCommand(), importCommand(),     exportPngCommand(), checkCommand(),
           cellsCommand(), snapCommand(),     screenshotCommand(), renderCommand(),    detailCommand(),
-          dungeonCommand(), sampleCommand(), vttCommand()};
+          dungeonCommand(), townsCommand(), sampleCommand(), vttCommand()};
 }
 
 void printUsage(std::FILE* to) {

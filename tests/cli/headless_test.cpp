@@ -279,7 +279,7 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"new --battle --rows 5 -o {dir}/out", 2, "error: --rows must be an integer in 6..120, not '5'"},
       {"new --battle --grid-px 141 -o {dir}/out", 2, "error: --grid-px must be an integer in 24..140, not '141'"},
       {"new --battle --grid-px 23 -o {dir}/out", 2, "error: --grid-px must be an integer in 24..140"},
-      {"new --battle --start village -o {dir}/out", 2, "error: --start must be one of grass|void|dungeon"},
+      {"new --battle --start town -o {dir}/out", 2, "error: --start must be one of village|grass|void|dungeon"},
       {"new --battle --mode landmass -o {dir}/out", 2, "error: --mode is for world maps, not with --battle"},
       {"new --battle --width 2048 -o {dir}/out", 2, "error: --width is for world maps, not with --battle"},
       {"new --battle --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for world maps"},
@@ -291,6 +291,11 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"dungeon {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
       {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
       {"dungeon {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
+      {"towns -o {dir}/out", 2, "error: expected one PROJECT file"},
+      {"towns {dir}/world.json", 2, "error: missing output: -o FILE"},
+      {"towns {dir}/world.json --seed -4 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
+      {"towns {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
+      {"towns {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"sample", 2, "error: missing output: -o FILE"},
       {"vtt {dir}/world.json --format gif -o {dir}/out", 2, "error: --format must be one of webp|png"},
       {"vtt {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
@@ -389,7 +394,7 @@ TEST_F(Headless, BattleMapsAndDungeons) {
   const auto regenerated = nlohmann::json::parse(tolva::readFile(path("c2.json")));
   EXPECT_EQ(regenerated["maps"][crypt["rootId"].get<std::string>()]["terrain"], root["terrain"]);
 
-  ASSERT_EQ(run("new --battle -o " + path("field.json")).status, 0);
+  ASSERT_EQ(run("new --battle --start grass -o " + path("field.json")).status, 0);
   auto field = nlohmann::json::parse(tolva::readFile(path("field.json")));
   const auto& f = field["maps"][field["rootId"].get<std::string>()];
   EXPECT_EQ(f["name"], "Battle map");
@@ -401,8 +406,12 @@ TEST_F(Headless, BattleMapsAndDungeons) {
     const auto p = nlohmann::json::parse(tolva::readFile(path("small.json")));
     return p["maps"][p["rootId"].get<std::string>()]["terrain"];
   };
-  EXPECT_EQ(terrain(""), terrain("--start grass"));
-  EXPECT_NE(terrain("--start void"), terrain(""));
+  EXPECT_NE(terrain(""), terrain("--start grass"));  // a village street by default
+  EXPECT_EQ(terrain(""), terrain("--start village"));
+  EXPECT_NE(terrain("--start void"), terrain("--start grass"));
+  ASSERT_EQ(run("new --battle --cols 30 --rows 20 -o " + path("village.json")).status, 0);
+  const auto village = nlohmann::json::parse(tolva::readFile(path("village.json")));
+  EXPECT_FALSE(village["maps"][village["rootId"].get<std::string>()]["rooms"].empty());
 
   ASSERT_EQ(run("generate --seed 3 --width 1024 -o " + path("w.json")).status, 0);
   const Outcome battle = run("detail " + path("w.json") + " --level battle --frame 300,100,60,40 --cols 20 -o " + path("b.json"));
@@ -420,6 +429,49 @@ TEST_F(Headless, BattleMapsAndDungeons) {
   const Outcome world = run("dungeon " + path("b.json") + " --map " + rootId + " -o " + path("x.json"));
   EXPECT_EQ(world.status, 1);
   EXPECT_NE(world.err.find("\" is not a battle map, so it cannot hold a dungeon"), std::string::npos) << world.err;
+  EXPECT_FALSE(fs::exists(path("x.json")));
+}
+
+// Settlements at the cities of a generated world and of its local detail maps, which can also be made
+// without them; a map without cities is written unchanged, a battle map refused.
+TEST_F(Headless, TownsGrowAtCities) {
+  ASSERT_EQ(run("generate --seed 3 --width 1024 -o " + path("w.json")).status, 0);
+  const Outcome built = run("towns " + path("w.json") + " --seed 2 -o " + path("t.json"));
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out.rfind("Built ", 0), 0u) << built.out;
+  EXPECT_NE(built.out.find(" settlements on \"") , std::string::npos) << built.out;
+  auto towns = nlohmann::json::parse(tolva::readFile(path("t.json")));
+  const std::string rootId = towns["rootId"];
+  size_t linked = 0;
+  for (const auto& m : towns["maps"][rootId]["markers"]) linked += m.contains("town");
+  EXPECT_GT(linked, 0u);
+  EXPECT_EQ(built.out.find("Built " + std::to_string(linked) + " settlement"), 0u) << built.out;
+
+  const Outcome again = run("towns " + path("t.json") + " -o " + path("t2.json"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.rfind("No cities without a settlement on \"", 0), 0u) << again.out;
+  EXPECT_EQ(nlohmann::json::parse(tolva::readFile(path("t2.json"))), towns);
+
+  // A local map around the first city: settlements unless told otherwise.
+  const auto& city = towns["maps"][rootId]["markers"][0];
+  const std::string frame = std::to_string(city["x"].get<double>() - 40) + "," + std::to_string(city["y"].get<double>() - 25) + ",80,50";
+  const auto streets = [&](const std::string& extra) {
+    const Outcome local = run("detail " + path("w.json") + " --level local --frame " + frame + " --width 1024 --seed 4 " +
+                              extra + " -o " + path("l.json"));
+    EXPECT_EQ(local.status, 0) << local.err;
+    const auto p = nlohmann::json::parse(tolva::readFile(path("l.json")));
+    size_t n = 0;
+    for (const auto& path : p["maps"][local.out.substr(0, local.out.find('\n'))]["paths"]) n += path["kind"] == "street";
+    return n;
+  };
+  EXPECT_GT(streets(""), 0u);
+  EXPECT_EQ(streets("--no-towns"), 0u);
+
+  ASSERT_EQ(run("new --battle --start grass -o " + path("b.json")).status, 0);
+  const Outcome battle = run("towns " + path("b.json") + " -o " + path("x.json"));
+  EXPECT_EQ(battle.status, 1);
+  EXPECT_NE(battle.err.find("\" is a battle map: settlements grow on world, region and local maps"), std::string::npos)
+      << battle.err;
   EXPECT_FALSE(fs::exists(path("x.json")));
 }
 
@@ -494,7 +546,7 @@ TEST_F(Headless, HostileFilesEndCleanly) {
 
 TEST_F(Headless, EveryCommandHasHelp) {
   for (const char* name :
-       {"new", "generate", "import", "export-png", "check", "cells", "snap", "render", "detail", "dungeon"}) {
+       {"new", "generate", "import", "export-png", "check", "cells", "snap", "render", "detail", "dungeon", "towns"}) {
     const Outcome r = run(std::string(name) + " --help");
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;

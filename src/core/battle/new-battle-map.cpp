@@ -4,6 +4,7 @@
 
 #include "core/battle/dungeon.h"
 #include "core/document/catalog.h"
+#include "core/procgen/town-battle.h"
 
 namespace tolva {
 
@@ -18,6 +19,10 @@ std::shared_ptr<Map> createBattleMap(const BattleMapOptions& o) {
   p.seed = o.seed;
   auto map = createMap(p);
   if (o.start == BattleStart::Dungeon) generateDungeon(*map, map->seed, o.theme);
+  if (o.start == BattleStart::Village) {
+    Mulberry32 rng = mulberry32(static_cast<double>(map->seed));
+    villageStreet(*map, static_cast<double>(map->seed), o.dressing ? o.dressing : Rng([&rng] { return rng(); }));
+  }
   return map;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/battle/rooms.h"
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
 
@@ -32,14 +33,17 @@ std::optional<Dressing> pick(uint8_t mat, std::optional<uint8_t> cls, const Rng&
 void scatterBattleDressing(Map& map, const Rng& rng, const ClassAt& classAt) {
   const double step = 1.3 * map.gridPx;
   if (!(step > 0)) return;  // not a battle map: no squares to scatter over
+  // The map as it is, so nothing grows inside a room.
+  const Composite layers = effectiveLayers(map);
+  const Raster &floor = *layers.terrain, &walls = *layers.walls;
   for (double y = step / 2; y < map.H; y += step)
     for (double x = step / 2; x < map.W; x += step) {
       const double jx = x + (rng() - 0.5) * step;
       const double jy = y + (rng() - 0.5) * step;
       if (jx < 0 || jy < 0 || jx >= map.W || jy >= map.H) continue;
       const size_t i = static_cast<size_t>(std::floor(jy)) * map.W + static_cast<size_t>(std::floor(jx));
-      if (map.walls && (*map.walls)[i]) continue;
-      const auto dressing = pick(map.terrain[i], classAt ? classAt(jx, jy) : std::nullopt, rng);
+      if (walls[i]) continue;
+      const auto dressing = pick(floor[i], classAt ? classAt(jx, jy) : std::nullopt, rng);
       if (!dressing) continue;
       const double rot = 6.28 * rng();
       map.stamps.push_back(

@@ -14,8 +14,8 @@ namespace tolva {
 using ClassAt = std::function<std::optional<uint8_t>(double x, double y)>;
 
 // Appends stamps at jittered lattice points 1.3 squares apart: forest (class vegetation) on grass is
-// mostly trees, plain grass gets an occasional bush or tree, rough rock some boulders; walls, water
-// and every other floor stay clear. Draws from `rng` in a fixed order, so a seeded one repeats.
+// mostly trees, plain grass gets an occasional bush or tree, rough rock some boulders; walls, water,
+// rooms and every other floor stay clear. Draws from `rng` in a fixed order, so a seeded one repeats.
 void scatterBattleDressing(Map& map, const Rng& rng, const ClassAt& classAt = {});
 
 }  // namespace tolva

@@ -7,6 +7,8 @@
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
 #include "core/procgen/noise.h"
+#include "core/procgen/town-battle.h"
+#include "core/procgen/towns.h"
 #include "core/raster/raster.h"
 
 namespace tolva {
@@ -337,6 +339,15 @@ void carryLabelsAndStamps(const Map& parent, Map& child, const ChildMapping& toC
   }
 }
 
+// The parent's settlement objects reaching into the area become streets, fields and rooms.
+void buildInheritedTown(const Map& parent, Map& child, const ChildMapping& toChild, double sc) {
+  const double margin = 6 * child.gridPx;
+  const TownLayout town = townObjects(
+      parent, [&](const Point& p) { return toChild.inside(p, margin); }, toChild, sc);
+  if (town.buildings.empty() && town.streets.empty() && town.fields.empty()) return;
+  applyTownBattle(child, town, static_cast<double>(child.seed));
+}
+
 // Trees, bushes and boulders; forests of an overland parent come out wooded.
 void scatterOverParent(const Map& parent, Map& child) {
   Mulberry32 rng = mulberry32(static_cast<double>(child.seed));
@@ -385,9 +396,12 @@ std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const
   carryPaths(parent, child, toChild, sc, battle);
   carryMarkers(parent, child, toChild, battle);
   if (!battle) carryLabelsAndStamps(parent, child, toChild, sc);
-  // Settlements at the cities inside (the towns option) and a battle child's town rooms are built
-  // here once the town generator exists.
-  if (battle) scatterOverParent(parent, child);
+  if (battle) {
+    buildInheritedTown(parent, child, toChild, sc);
+    scatterOverParent(parent, child);
+  } else if (o.towns) {
+    generateTownsForMarkers(child, static_cast<double>(child.seed));
+  }
   return map;
 }
 

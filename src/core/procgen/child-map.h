@@ -34,6 +34,7 @@ struct ChildOptions {
   std::optional<int> gridPx{};  // battle: pixels per square, default 70
   std::optional<int64_t> seed{};
   bool detail = true;  // false: no new small-scale variety
+  bool towns = false;  // overland: build settlements at the city markers inside
 };
 
 // Map pixel (x, y) of a child in its parent's pixels.

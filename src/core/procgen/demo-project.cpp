@@ -98,6 +98,7 @@ Project demoProject(std::optional<int64_t> seed) {
   auto region = createChildMap(*world, frameOn(*world, {capital->x, capital->y}, 220, 140), ro);
   ChildOptions lo = options("Outskirts of " + name);
   lo.W = 2048;
+  lo.towns = true;
   auto local = createChildMap(*region, frameOn(*region, placeNamed(*region, name), 260, 170), lo);
 
   const Point town = placeNamed(*local, name);

@@ -37,6 +37,7 @@
 #include "ui/panels/tool-panel.h"
 #include "ui/tools/tools.h"
 #include "ui/app/map-commands.h"
+#include "ui/app/town-commands.h"
 #include "ui/app/world-commands.h"
 
 namespace tolva::ui {
@@ -89,6 +90,7 @@ App::App(Clock clock) : clock_(std::move(clock)), window_(std::make_unique<MainW
   registerFileCommands(*this);
   registerWorldCommands(*this);
   registerMapCommands(*this);
+  registerTownCommands(*this);
   registerArtExport(*this);
   registerVttExport(*this);
   bindTopbar();

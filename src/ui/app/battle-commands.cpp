@@ -4,6 +4,7 @@
 #include "core/battle/dungeon.h"
 #include "core/battle/scatter.h"
 #include "core/document/doc.h"
+#include "core/procgen/town-battle.h"
 #include "ui/app/app.h"
 #include "ui/app/world-commands.h"
 
@@ -16,6 +17,10 @@ std::string_view runOp(App& app, Map& map, std::string_view op) {
   if (op == "dungeon") {
     generateDungeon(map, commandSeed(app), "classic");
     return "Generate dungeon";
+  }
+  if (op == "village") {
+    villageStreet(map, static_cast<double>(commandSeed(app)), [&app] { return app.random(); });
+    return "Generate village";
   }
   if (op == "walls") {
     autoWalls(map, static_cast<uint8_t>(app.opts.wall));

@@ -7,7 +7,7 @@ namespace tolva::ui {
 
 class App;
 
-// `dungeon`, `walls`, `scatter` or `clear`.
+// `dungeon`, `village`, `walls`, `scatter` or `clear`.
 void battleOp(App& app, std::string_view op);
 
 }  // namespace tolva::ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/battle/dungeon.h"
+#include "core/procgen/town-battle.h"
 #include "core/document/catalog.h"
 #include "core/document/history.h"
 #include "core/procgen/child-map.h"
@@ -38,6 +39,7 @@ ChildOptions childOptions(const Project& project, const Map& parent, const Frame
     o.cols = std::min(entered(v, "cols", 40, 6, 120), 4096 / *o.gridPx);
   } else {
     o.W = static_cast<int>(v.number("W").value_or(2048));
+    o.towns = v.checked("towns");
   }
   return o;
 }
@@ -60,17 +62,20 @@ void removeAll(App& app, const Placed& placed) {
     for (const auto& entry : placed) p->remove(entry.second->id);
 }
 
-// What a battle detail map starts from: the area as it is, each dungeon style, or plain grass.
+// What a battle detail map starts from: the area as it is, a village, each dungeon style, or plain grass.
 std::vector<FormOption> battleContents() {
-  std::vector<FormOption> contents{{std::string("inherit"), QObject::tr("Terrain and buildings of this area")}};
+  std::vector<FormOption> contents{{std::string("inherit"), QObject::tr("Terrain and buildings of this area")},
+                                   {std::string("village"), QObject::tr("Generated village street")}};
   for (FormOption& o : dungeonChoices()) contents.push_back(std::move(o));
   contents.push_back({std::string("blank"), QObject::tr("Blank grass")});
   return contents;
 }
 
 // A battle child's chosen start; the walls and rooms made from the area stay on blank grass.
-void applyBattleContent(Map& child, const std::string& content) {
-  if (content.starts_with("dungeon:")) {
+void applyBattleContent(App& app, Map& child, const std::string& content) {
+  if (content == "village") {
+    villageStreet(child, static_cast<double>(child.seed), [&app] { return app.random(); });
+  } else if (content.starts_with("dungeon:")) {
     generateDungeon(child, child.seed, content.substr(8));
   } else if (content == "blank") {
     std::fill(child.terrain.begin(), child.terrain.end(), M::GRASS);
@@ -103,6 +108,7 @@ std::vector<FormField> detailFields(const Map& parent) {
       numberField("cols", QObject::tr("Width in 5-ft squares"), 40.0, 6, 120).when(battleChosen),
       numberField("gridPx", QObject::tr("Pixels per square"), 70.0, 24, 140).when(battleChosen),
       selectField("content", QObject::tr("Start from"), battleContents(), std::string("inherit")).when(battleChosen),
+      checkboxField("towns", QObject::tr("Build settlements at the cities inside"), true).when(overland),
   };
 }
 
@@ -120,7 +126,7 @@ void createDetail(App& app, const Frame& frame) {
   std::string name;
   app.runBusy(QObject::tr("Building detail map…"), [&] {
     std::shared_ptr<Map> child = createChildMap(*parent, frame, childOptions(*app.project(), *parent, frame, *values));
-    if (isBattle(*child)) applyBattleContent(*child, values->text("content"));
+    if (isBattle(*child)) applyBattleContent(app, *child, values->text("content"));
     name = child->name;
     addMap(app, std::move(child));
   });

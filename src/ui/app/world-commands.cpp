@@ -75,7 +75,7 @@ void restoreWorld(App& app, const std::string& id, const WorldState& state) {
   if (render::RasterArt* art = app.renderer(*map)) art->invalidateAll();
 }
 
-std::shared_ptr<Map> battleFromForm(const FormValues& v) {
+std::shared_ptr<Map> battleFromForm(App& app, const FormValues& v) {
   BattleMapOptions o;
   const std::string entered = v.text("name");
   if (!entered.empty()) o.name = entered;
@@ -83,8 +83,12 @@ std::shared_ptr<Map> battleFromForm(const FormValues& v) {
   o.rows = static_cast<int>(number(v, "rows", 22));
   o.gridPx = static_cast<int>(number(v, "gridPx", 70));
   const std::string start = v.text("bstart");
-  o.start = start == "void" ? BattleStart::Void : start.starts_with("dungeon:") ? BattleStart::Dungeon : BattleStart::Grass;
+  o.start = start == "void"                  ? BattleStart::Void
+            : start.starts_with("dungeon:")  ? BattleStart::Dungeon
+            : start == "grass"               ? BattleStart::Grass
+                                             : BattleStart::Village;
   if (o.start == BattleStart::Dungeon) o.theme = start.substr(8);
+  o.dressing = [&app] { return app.random(); };
   return createBattleMap(o);
 }
 
@@ -126,9 +130,10 @@ std::shared_ptr<Map> worldFromForm(App& app, const FormValues& v) {
   return createMap(p);
 }
 
-// The starts of a stand-alone battle map: a field, each dungeon style, or nothing at all.
+// The starts of a stand-alone battle map: a field, a village, each dungeon style, or nothing at all.
 std::vector<FormOption> battleStarts() {
-  std::vector<FormOption> starts{{std::string("grass"), QObject::tr("Grass field")}};
+  std::vector<FormOption> starts{{std::string("grass"), QObject::tr("Grass field")},
+                                 {std::string("village"), QObject::tr("Generated village street")}};
   for (FormOption& o : dungeonChoices()) starts.push_back(std::move(o));
   starts.push_back({std::string("void"), QObject::tr("Empty (void)")});
   return starts;
@@ -174,7 +179,7 @@ std::vector<FormField> newProjectFields(int64_t seed) {
       numberField("cols", QObject::tr("Width in 5-ft squares"), 30.0, 6, 120).when(standAloneBattle),
       numberField("rows", QObject::tr("Height in squares"), 22.0, 6, 120).when(standAloneBattle),
       numberField("gridPx", QObject::tr("Pixels per square"), 70.0, 24, 140).when(standAloneBattle),
-      selectField("bstart", QObject::tr("Start with"), battleStarts(), std::string("grass")).when(standAloneBattle),
+      selectField("bstart", QObject::tr("Start with"), battleStarts(), std::string("village")).when(standAloneBattle),
   };
 }
 
@@ -186,7 +191,7 @@ void newProject(App& app) {
                                       "it to a file first if you want to keep it.")))
     return;
   app.runBusy(QObject::tr("Creating map…"), [&] {
-    std::shared_ptr<Map> world = sizedWorld(*values) ? worldFromForm(app, *values) : battleFromForm(*values);
+    std::shared_ptr<Map> world = sizedWorld(*values) ? worldFromForm(app, *values) : battleFromForm(app, *values);
     app.filePath.reset();
     app.setProject(createProject(std::move(world)));
   });

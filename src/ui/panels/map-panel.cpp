@@ -143,6 +143,7 @@ struct BattleButton {
 };
 constexpr BattleButton BATTLE_BUTTONS[] = {
     {"dungeon", "Generate a dungeon (replaces this map)"},
+    {"village", "Generate a village street (replaces this map)"},
     {"walls", "Auto-wall around floors (void = outside)"},
     {"scatter", "Scatter bushes, trees & boulders"},
     {"clear", "Remove all stamps"},
@@ -158,6 +159,12 @@ void generateSection(App& app, QWidget* panel, QVBoxLayout* column, const Map& m
   }
   column->addWidget(actionButton(app, panel, "smoothTerrain", QObject::tr("Smooth ragged terrain edges"),
                                  [&app] { app.runCommand("smoothTerrain"); }));
+  if (map.level == Level::Region || map.level == Level::Local) {
+    column->addWidget(actionButton(app, panel, "townsForCities", QObject::tr("Build a settlement at every city"),
+                                   [&app] { app.runCommand("townsForCities"); }));
+    column->addWidget(actionButton(app, panel, "townTool", QObject::tr("Town tool: click to place a settlement"),
+                                   [&app] { app.setTool("town"); }));
+  }
   if (isTolvaMap(map))
     column->addWidget(actionButton(app, panel, "regenerate", QObject::tr("Replace with a new random world…"),
                                    [&app] { app.runCommand("regenerate"); }));

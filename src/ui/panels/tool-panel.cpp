@@ -7,6 +7,7 @@
 #include "core/document/catalog.h"
 #include "core/document/doc.h"
 #include "core/game/palette.h"
+#include "core/procgen/town-layout.h"
 #include "core/raster/brush.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
@@ -177,6 +178,22 @@ void roomControls(PanelBuilder& b) {
   b.checkbox("snap", QObject::tr("Snap to grid squares"), app.opts.snap, [&app](bool on) { app.opts.snap = on; });
 }
 
+void townControls(PanelBuilder& b, const Map& map) {
+  App& app = b.app();
+  std::vector<Choice> sizes;
+  for (const TownSize& s : TOWN_SIZES) sizes.push_back({std::string(s.key), qs(s.name)});
+  b.segmented("townSize", QObject::tr("Settlement size"), sizes, app.opts.townSize,
+              [&app](const std::string& v) { app.opts.townSize = v; });
+  b.choice("townWalls", QObject::tr("Town walls"),
+           {{"auto", QObject::tr("Automatic (towns & cities)")}, {"yes", QObject::tr("Always")}, {"no", QObject::tr("Never")}},
+           app.opts.townWalls, [&app](const std::string& v) { app.opts.townWalls = v; });
+  b.checkbox("townFields", QObject::tr("Farm fields around it"), app.opts.townFields,
+             [&app](bool on) { app.opts.townFields = on; });
+  if (!isBattle(map))
+    b.button("townsForCities", QObject::tr("Build a settlement at every city on this map"),
+             [&app] { app.runCommand("townsForCities"); });
+}
+
 }  // namespace
 
 QWidget* toolPanel(App& app) {
@@ -204,6 +221,7 @@ QWidget* toolPanel(App& app) {
     if (id == "hint") hintControls(b);
     if (id == "wall") wallControls(b);
     if (id == "room") roomControls(b);
+    if (id == "town") townControls(b, *map);
     if (app.selection && selectionExists(*map, *app.selection)) propsPanel(b, *map, *app.selection);
   }
   b.finish();

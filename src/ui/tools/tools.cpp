@@ -40,6 +40,7 @@ std::vector<Tool> makeTools() {
     attachObjectTool(t);
     attachDetailTool(t);
     attachRoomTool(t);
+    attachTownTool(t);
   }
   return tools;
 }

@@ -164,5 +164,6 @@ void attachPaintingTool(Tool& tool);
 void attachObjectTool(Tool& tool);
 void attachDetailTool(Tool& tool);
 void attachRoomTool(Tool& tool);
+void attachTownTool(Tool& tool);
 
 }  // namespace tolva::ui

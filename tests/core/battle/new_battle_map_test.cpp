@@ -11,7 +11,7 @@ namespace tolva {
 namespace {
 
 TEST(NewBattleMap, IsASizedFieldOrVoidOrDungeon) {
-  const auto field = createBattleMap({});
+  const auto field = createBattleMap({.start = BattleStart::Grass});
   EXPECT_EQ(field->name, "Battle map");
   EXPECT_EQ(field->level, Level::Battle);
   EXPECT_FALSE(field->parentId);
@@ -30,10 +30,20 @@ TEST(NewBattleMap, IsASizedFieldOrVoidOrDungeon) {
 
   // A dungeon start is the dungeon of the map's own seed.
   const auto crypt = createBattleMap({.cols = 40, .rows = 30, .start = BattleStart::Dungeon, .seed = 11});
-  auto again = createBattleMap({.cols = 40, .rows = 30, .seed = 11});
+  auto again = createBattleMap({.cols = 40, .rows = 30, .start = BattleStart::Grass, .seed = 11});
   EXPECT_EQ(generateDungeon(*again).size(), 13u);
   EXPECT_EQ(crypt->terrain, again->terrain);
   EXPECT_EQ(crypt->walls, again->walls);
+}
+
+TEST(NewBattleMap, StartsAsAVillageStreetOfItsSeed) {
+  const auto village = createBattleMap({.seed = 4});
+  EXPECT_FALSE(village->rooms.empty());
+  EXPECT_TRUE(std::any_of(village->terrain.begin(), village->terrain.end(), [](uint8_t m) { return m == M::DIRT; }));
+  const auto again = createBattleMap({.seed = 4});
+  EXPECT_EQ(again->terrain, village->terrain);
+  ASSERT_EQ(again->stamps.size(), village->stamps.size());
+  for (size_t i = 0; i < again->stamps.size(); ++i) EXPECT_EQ(again->stamps[i].x, village->stamps[i].x);
 }
 
 }  // namespace

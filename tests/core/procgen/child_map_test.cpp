@@ -6,6 +6,7 @@
 
 #include "core/document/catalog.h"
 #include "core/game/palette.h"
+#include "core/procgen/towns.h"
 #include "core/raster/raster.h"
 
 namespace tolva {
@@ -248,6 +249,38 @@ TEST(ChildMap, LabelsGrowAndStampsScale) {
   ASSERT_EQ(child->stamps.size(), 2u);
   EXPECT_DOUBLE_EQ(*child->stamps[0].w, 40);
   EXPECT_DOUBLE_EQ(child->stamps[1].scale, 3);
+}
+
+// A settlement on the parent: a local child with the towns option builds its own at the city inside;
+// a battle child dived into the town inherits its buildings as rooms and its streets as floor.
+TEST(ChildMap, TownsAreBuiltInsideOrInheritedAsRooms) {
+  auto parent = parentMap(Level::Region);
+  Marker city;
+  city.id = "mk";
+  city.kind = "city";
+  city.x = 200;
+  city.y = 100;
+  parent->markers.push_back(city);
+  ChildOptions local;
+  local.W = 1024;
+  local.seed = 3;
+  EXPECT_FALSE(createChildMap(*parent, Frame{150, 70, 100, 60}, local)->markers[0].town);
+  local.towns = true;
+  auto child = createChildMap(*parent, Frame{150, 70, 100, 60}, local);
+  ASSERT_TRUE(child->markers[0].town);
+  EXPECT_TRUE(std::any_of(child->stamps.begin(), child->stamps.end(), [](const Stamp& s) { return s.kind == "building"; }));
+
+  buildTown(*parent, 200, 100, {.size = "town", .seed = 5});
+  ChildOptions battle;
+  battle.level = Level::Battle;
+  battle.seed = 4;
+  auto scene = createChildMap(*parent, Frame{185, 90, 30, 20}, battle);
+  EXPECT_FALSE(scene->rooms.empty());
+  EXPECT_TRUE(std::none_of(scene->paths.begin(), scene->paths.end(), [](const Path& p) { return p.kind == "street"; }));
+  EXPECT_GT(std::count(scene->terrain.begin(), scene->terrain.end(), M::STONE), 0);
+  for (const Room& r : scene->rooms) EXPECT_TRUE(r.kind);
+  // Far from the town nothing is inherited.
+  EXPECT_TRUE(createChildMap(*parent, Frame{10, 10, 30, 20}, battle)->rooms.empty());
 }
 
 TEST(ChildMap, FrameProblems) {

@@ -33,6 +33,11 @@ TEST(DemoProject, AWorldWithARegionTheCapitalsOutskirtsAndTwoBattleMapsThatRepea
   EXPECT_EQ(ambush.W, 36 * 70);
   EXPECT_EQ(crypt.W, 32 * 70);
   EXPECT_GT(std::count(crypt.terrain.begin(), crypt.terrain.end(), M::VOID), 0) << "the crypt is a dungeon";
+  // The capital on the outskirts map has grown into a settlement of its own.
+  const auto capitalMarker = std::find_if(local.markers.begin(), local.markers.end(), [&](const Marker& m) { return m.name == capital; });
+  ASSERT_NE(capitalMarker, local.markers.end());
+  EXPECT_TRUE(capitalMarker->town);
+  EXPECT_TRUE(std::any_of(local.stamps.begin(), local.stamps.end(), [](const Stamp& s) { return s.kind == "building"; }));
 
   const Project b = demoProject(42);
   for (size_t k = 0; k < a.maps.size(); ++k) {

@@ -106,9 +106,10 @@ TEST_F(MapCommandsTest, TheFormOffersOnlyDeeperLevelsAndBattleSettingsForBattleM
   };
   ASSERT_EQ(fields[0].options.size(), 3u);  // region, local, battle
   EXPECT_EQ(v.text("level"), "region");
-  EXPECT_TRUE(shown("W") && !shown("cols") && !shown("gridPx") && !shown("content"));
+  EXPECT_TRUE(shown("W") && shown("towns") && !shown("cols") && !shown("gridPx") && !shown("content"));
+  EXPECT_TRUE(v.checked("towns"));
   v.set("level", std::string("battle"));
-  EXPECT_TRUE(!shown("W") && shown("cols") && shown("gridPx") && shown("content"));
+  EXPECT_TRUE(!shown("W") && !shown("towns") && shown("cols") && shown("gridPx") && shown("content"));
 }
 
 TEST_F(MapCommandsTest, DetailMapsAreNamedAndSizedAsTheFormSays) {
@@ -152,7 +153,7 @@ TEST_F(MapCommandsTest, ABattleDetailMapStartsFromTheAreaADungeonOrBlankGrass) {
   struct Case {
     std::string content;
     bool dungeon, allGrass;
-  } cases[] = {{"dungeon:classic", true, false}, {"blank", false, true}};
+  } cases[] = {{"dungeon:classic", true, false}, {"blank", false, true}, {"village", false, false}};
   for (const Case& c : cases) {
     dialogs->acceptForm([&](FormValues& v) {
       v.set("level", std::string("battle"));
@@ -167,6 +168,22 @@ TEST_F(MapCommandsTest, ABattleDetailMapStartsFromTheAreaADungeonOrBlankGrass) {
     if (c.allGrass) {
       EXPECT_TRUE(m.stamps.empty());
     }
+    EXPECT_EQ(!m.rooms.empty(), c.content == "village") << c.content;
+  }
+}
+
+TEST_F(MapCommandsTest, ALocalDetailMapBuildsSettlementsAtItsCitiesUnlessUnticked) {
+  for (const bool towns : {true, false}) {
+    dialogs->acceptForm([&](FormValues& v) {
+      v.set("level", std::string("local"));
+      v.set("W", 1024.0);
+      v.set("towns", towns);
+    });
+    createDetail(*shell, Frame{460, 270, 80, 60, {}});
+    const Map& m = newest();
+    ASSERT_EQ(m.markers.size(), 1u);
+    EXPECT_EQ(m.markers[0].town.has_value(), towns);
+    EXPECT_EQ(std::any_of(m.stamps.begin(), m.stamps.end(), [](const Stamp& s) { return s.kind == "building"; }), towns);
   }
 }
 

@@ -136,6 +136,13 @@ TEST_F(WorldCommandsTest, NewMakesAStandAloneBattleMap) {
   EXPECT_EQ(shell->map()->W, 30 * 70);
   EXPECT_GT(count(shell->map()->terrain, M::VOID), 0u);
   EXPECT_LT(count(shell->map()->terrain, M::VOID), shell->map()->terrain.size());
+
+  // Left as it is, a battle map starts as a village street.
+  EXPECT_EQ(v.text("bstart"), "village");
+  dialogs->acceptForm([](FormValues& v) { v.set("kind", std::string("battle")); });
+  shell->runCommand("newProject");
+  EXPECT_FALSE(shell->map()->rooms.empty());
+  EXPECT_GT(count(shell->map()->terrain, M::DIRT), 0u);
 }
 
 TEST_F(WorldCommandsTest, TheSampleAtlasReplacesTheProjectAfterAsking) {
