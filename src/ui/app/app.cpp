@@ -172,6 +172,8 @@ void App::enterMap(const std::string& id, std::optional<Camera> cam) {
   const Map* m = project_ ? project_->find(id) : nullptr;
   if (!m) throw Error("There is no map " + id + " in this project.");
   if (history.active()) history.commit();
+  for (const Tool& t : TOOLS)
+    if (t.cancel) t.cancel();
   mapId = id;
   selection.reset();
   if (!offers(*m, tool)) tool = "brush";
@@ -381,7 +383,7 @@ std::optional<FormValues> App::form(const QString& title, std::vector<FormField>
 }
 
 std::optional<QString> App::prompt(const QString& title, const QString& value) {
-  return ui::prompt(window_.get(), title, value);
+  return dialogs_->prompt(title, value);
 }
 
 void App::buildSidebar(std::optional<SideTab> tab) {

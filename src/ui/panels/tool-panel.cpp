@@ -10,6 +10,7 @@
 #include "core/raster/brush.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
+#include "ui/panels/object-controls.h"
 #include "ui/panels/panel-builder.h"
 #include "ui/panels/props-panel.h"
 #include "ui/tools/tools.h"
@@ -204,6 +205,7 @@ QWidget* toolPanel(App& app) {
     if (id == "hint") hintControls(b);
     if (id == "wall") wallControls(b);
     if (id == "room") roomControls(b);
+    objectToolControls(b, *map, id);
     if (app.selection && selectionExists(*map, *app.selection)) propsPanel(b, *map, *app.selection);
   }
   b.finish();

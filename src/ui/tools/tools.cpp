@@ -40,6 +40,8 @@ std::vector<Tool> makeTools() {
     attachObjectTool(t);
     attachDetailTool(t);
     attachRoomTool(t);
+    attachPathTool(t);
+    attachPlacementTool(t);
   }
   return tools;
 }
