@@ -249,7 +249,11 @@ render::RasterArt* App::renderer(const Map& m) {
   Map* own = project_ ? project_->find(m.id) : nullptr;
   if (own != &m) return nullptr;
   CachedRenderer& cached = renderers_[m.id];
-  if (!cached.art || cached.map != own) cached = {own, render::rendererFor(*own, clock_)};
+  // The lookup asks whichever project is open when it draws.
+  if (!cached.art || cached.map != own)
+    cached = {own, render::rendererFor(*own, clock_, [this](std::string_view id) {
+                return project_ ? project_->findAsset(id) : nullptr;
+              })};
   return cached.art.get();
 }
 
