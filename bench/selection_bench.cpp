@@ -78,18 +78,19 @@ void hitTestAt(benchmark::State& state, double z) {
 void BM_HitTestAtFit(benchmark::State& state) { hitTestAt(state, 0.3); }
 void BM_HitTestAtZoom4(benchmark::State& state) { hitTestAt(state, 4); }
 
-// The Tool tab rebuilt for each kind of selected object, as every edit of it does.
+// Selecting an object rebuilds the Tool tab with its properties, as every edit of it does too.
 void BM_SidebarForSelection(benchmark::State& state) {
   App& app = busyApp();
   const Map& map = *app.map();
   const std::vector<Selection> picks{{"marker", map.markers.front().id, std::nullopt},
                                      {"path", map.paths.front().id, std::nullopt},
                                      {"label", map.labels.front().id, std::nullopt}};
+  app.buildSidebar(SideTab::tool);
+  app.frame();  // the renderer's first full shading is not part of a rebuild
   size_t k = 0;
   for (auto _ : state) {
     app.select(picks[k++ % picks.size()]);
-    app.buildSidebar(SideTab::tool);
-    QCoreApplication::processEvents();  // the old panel is deleted once the event loop runs
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old panels go
   }
 }
 
