@@ -214,10 +214,14 @@ TEST_F(PlacementTest, ACustomStampWithoutAPictureOnlyExplains) {
   shell->setTool("stamp");
   shell->opts.stampKind = "custom";
   const size_t entries = undoStack().size();
-  click(at(900, 400));
-  EXPECT_EQ(toastText(), "Import a custom stamp image first (Map tab).");
-  EXPECT_TRUE(map().stamps.empty());
-  EXPECT_EQ(undoStack().size(), entries);
+  shell->opts.stampAsset = "gone";  // a picture no longer in this project shows nothing either
+  for (int n = 0; n < 2; ++n) {
+    click(at(900, 400));
+    EXPECT_EQ(toastText(), "Import a custom stamp image first (Map tab).");
+    EXPECT_TRUE(map().stamps.empty());
+    EXPECT_EQ(undoStack().size(), entries);
+    shell->opts.stampAsset.reset();
+  }
 
   shell->project()->setAsset("crest", "data:image/png;base64,AAAA");
   shell->opts.stampAsset = "crest";
