@@ -30,6 +30,7 @@ class BenchDialogs : public Dialogs {
   void alert(const QString& text) override { qFatal("unexpected message: %s", qPrintable(text)); }
   bool confirm(const QString&) override { return true; }
   std::optional<FormValues> form(const QString&, std::vector<FormField>, const QString&) override { return {}; }
+  std::optional<QString> prompt(const QString&, const QString&) override { return {}; }
 
  private:
   std::string path_;

@@ -61,7 +61,7 @@ int runRender(const Args& args) {
     throw Error("at " + scaleChoice.value_or("1") + "x the picture would be " + std::to_string(width) + " px wide; art PNGs are at most " +
                 std::to_string(ui::ART_MAX_WIDTH) + " px");
   if (style) map->style = *style;  // in memory only: the project file is left as it is
-  const auto renderer = render::rendererFor(*map, ui::steadyClock());
+  const auto renderer = render::rendererFor(*map, ui::steadyClock(), render::assetsOf(project));
   ui::registerEmbeddedFonts();
   const bool grid = !args.has("--no-grid");
   const std::string png = ui::artPng(*map, *renderer, scale, grid, content);

@@ -20,7 +20,7 @@ int runVtt(const Args& args) {
                                format.value_or("webp") == "webp"};
   Project project = loadProject(args.positional.front());
   Map& map = chosenBattleMap(project, args, args.positional.front(), "so it has no walls, doors or lights to export");
-  const auto renderer = render::rendererFor(map, ui::steadyClock());
+  const auto renderer = render::rendererFor(map, ui::steadyClock(), render::assetsOf(project));
   ui::registerEmbeddedFonts();
   const std::string file = ui::vttFile(map, *renderer, choices);
   writeOutput(out, file);

@@ -5,6 +5,11 @@
 
 namespace tolva::render {
 
+const QImage* RasterArt::stampImage(const Stamp& s) const {
+  const std::string* src = s.asset && assets ? assets(*s.asset) : nullptr;
+  return src ? image(*src) : nullptr;
+}
+
 RasterArt::RasterArt(Map& m, Clock clock)
     : map(m), canvas(makeCanvas(m.W, m.H)), dist(static_cast<size_t>(m.W) * m.H, FAR_DISTANCE), clock_(std::move(clock)) {
   img.width = m.W;

@@ -10,6 +10,7 @@
 
 #include "art/canvas.h"
 #include "core/document/doc.h"
+#include "render/custom-stamps.h"
 #include "render/pixel-box.h"
 
 namespace tolva::render {
@@ -56,6 +57,10 @@ class RasterArt {
   virtual void drawVttOverlay(art::Canvas2D&, double /*z*/) const {}
   // The symbol layer drawn over `canvas`, or nothing when the renderer has none or it is empty.
   virtual const art::Canvas2D* iconLayer() const { return nullptr; }
+  // A picture from a data URL (a reference picture), or nullptr when it cannot be decoded.
+  const QImage* image(const std::string& src) const { return images_.image(src); }
+  // The picture of a custom stamp: its project asset, decoded.
+  const QImage* stampImage(const Stamp& s) const;
 
   Map& map;
   art::Canvas2D canvas;               // the shaded terrain, what the viewport draws first
@@ -66,6 +71,7 @@ class RasterArt {
   double lastEdit = 0;                // clock time of the last invalidation
   uint64_t version = 0;               // bumped whenever anything visible changed
   std::string style;                  // the style last shaded
+  AssetLookup assets{};               // the project's pictures; without it no custom stamp shows
 
  protected:
   // How far, in pixels, a terrain change can alter the shading of other pixels.
@@ -78,6 +84,7 @@ class RasterArt {
  private:
   void bumpRevision();
   Clock clock_;
+  mutable ImageCache images_;
 };
 
 }  // namespace tolva::render

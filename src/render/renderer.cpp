@@ -5,9 +5,18 @@
 
 namespace tolva::render {
 
-std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock) {
-  if (isBattle(map)) return std::make_unique<BattleArt>(map, std::move(clock));
-  return std::make_unique<OverlandArt>(map, std::move(clock));
+std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock, AssetLookup assets) {
+  std::unique_ptr<RasterArt> art;
+  if (isBattle(map))
+    art = std::make_unique<BattleArt>(map, std::move(clock));
+  else
+    art = std::make_unique<OverlandArt>(map, std::move(clock));
+  art->assets = std::move(assets);
+  return art;
+}
+
+AssetLookup assetsOf(const Project& project) {
+  return [&project](std::string_view id) { return project.findAsset(id); };
 }
 
 }  // namespace tolva::render

@@ -9,6 +9,9 @@
 namespace tolva::render {
 
 // The renderer of a map: a BattleArt for battle maps, an OverlandArt for every other level.
-std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock);
+// `assets` finds the pictures of custom stamps.
+std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock, AssetLookup assets = {});
+// The lookup of a project's pictures; the project must outlive it.
+AssetLookup assetsOf(const Project& project);
 
 }  // namespace tolva::render

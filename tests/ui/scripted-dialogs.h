@@ -47,11 +47,13 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<std::string>> savePaths, openPaths;
   std::deque<bool> confirmAnswers;
   std::deque<FormAnswer> formAnswers;
+  std::deque<std::optional<QString>> promptAnswers;
 
   // What was asked.
   std::vector<QString> saveNames, alerts, confirms;
   std::vector<FileFilter> saveFilters, openFilters;
   std::vector<AskedForm> forms;
+  std::vector<std::pair<QString, QString>> prompts;  // title, offered text
 
   // Accepts the next form with its defaults changed by `change`.
   void acceptForm(std::function<void(FormValues&)> change = {}) {
@@ -80,6 +82,10 @@ class ScriptedDialogs : public Dialogs {
     forms.push_back({title, ok, std::move(fields)});
     const FormAnswer answer = next(formAnswers, FormAnswer());
     return answer ? answer(forms.back()) : std::nullopt;
+  }
+  std::optional<QString> prompt(const QString& title, const QString& value) override {
+    prompts.emplace_back(title, value);
+    return next(promptAnswers, std::optional<QString>());
   }
 
  private:

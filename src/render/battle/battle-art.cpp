@@ -356,9 +356,12 @@ void BattleArt::drawStamps(art::Canvas2D& ctx, std::string_view st) const {
   std::stable_sort(list.begin(), list.end(),
                    [](const Stamp* a, const Stamp* b) { return stampRank(a->kind) < stampRank(b->kind); });
   for (const Stamp* s : list) {
-    // Custom images are drawn once the renderer can reach the project's images.
-    if (s->kind == "token" || s->kind == "smoke" || s->kind == "custom") continue;
+    if (s->kind == "token" || s->kind == "smoke") continue;
     const double base = s->size.value_or(1) * g * s->scale;
+    if (s->kind == "custom") {
+      drawCustom(ctx, stampImage(*s), *s, base);
+      continue;
+    }
     drawBattleStamp(ctx, s->kind, s->x, s->y, base * stampSize(s->kind), s->rot, st, hashId(s->id), *s);
   }
   for (const Stamp& s : map.stamps)

@@ -197,6 +197,7 @@ QRectF labelBounds(const Label& l) {
 // What every part of the overlay draws with.
 struct Scene {
   art::Canvas2D& ctx;
+  const RasterArt& art;
   const Map& map;
   OverlayPictures& pictures;
   std::string_view style;
@@ -296,7 +297,8 @@ void drawVectors(const Scene& sc, const OverlayOptions& o) {
       if (s.kind == "building") {
         copies(s.x - footprintReach(s), s.x + footprintReach(s), [&] { drawFootprint(ctx, s, st); });
       } else if (s.kind == "custom") {
-        // A custom image is drawn here once the renderer can reach the project's images.
+        const double size = s.size.value_or(40) * s.scale;
+        copies(s.x - size, s.x + size, [&] { drawCustom(ctx, sc.art.stampImage(s), s, size); });
       } else {
         const StampKind* kind = stampKind(s.kind);
         const double size = s.size.value_or(kind ? kind->size : 24) * u * s.scale;
@@ -318,7 +320,7 @@ uint32_t hashId(std::string_view text) {
 
 void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
   const std::string_view st = shownStyle(map.style);
-  const Scene sc{ctx, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
+  const Scene sc{ctx, *this, map, pictures_, st, look(st), fontsFor(st), iconUnit(map), SeamCopies(ctx, map)};
   const SeamCopies& copies = sc.copies;
   const double u = sc.u;
   ctx.save();
@@ -340,7 +342,7 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
       vectorsKey_ = key;
     }
     pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
-      drawVectors({c, map, pictures_, st, sc.L, sc.F, u, SeamCopies(c, map)}, o);
+      drawVectors({c, *this, map, pictures_, st, sc.L, sc.F, u, SeamCopies(c, map)}, o);
     });
   }
   if (o.show.labels && map.decor.labels)

@@ -174,6 +174,8 @@ void App::enterMap(const std::string& id, std::optional<Camera> cam) {
   const Map* m = project_ ? project_->find(id) : nullptr;
   if (!m) throw Error("There is no map " + id + " in this project.");
   if (history.active()) history.commit();
+  for (const Tool& t : TOOLS)
+    if (t.cancel) t.cancel();
   mapId = id;
   selection.reset();
   if (!offers(*m, tool)) tool = "brush";
@@ -249,7 +251,11 @@ render::RasterArt* App::renderer(const Map& m) {
   Map* own = project_ ? project_->find(m.id) : nullptr;
   if (own != &m) return nullptr;
   CachedRenderer& cached = renderers_[m.id];
-  if (!cached.art || cached.map != own) cached = {own, render::rendererFor(*own, clock_)};
+  // The lookup asks whichever project is open when it draws.
+  if (!cached.art || cached.map != own)
+    cached = {own, render::rendererFor(*own, clock_, [this](std::string_view id) {
+                return project_ ? project_->findAsset(id) : nullptr;
+              })};
   return cached.art.get();
 }
 
@@ -383,7 +389,7 @@ std::optional<FormValues> App::form(const QString& title, std::vector<FormField>
 }
 
 std::optional<QString> App::prompt(const QString& title, const QString& value) {
-  return ui::prompt(window_.get(), title, value);
+  return dialogs_->prompt(title, value);
 }
 
 void App::buildSidebar(std::optional<SideTab> tab) {

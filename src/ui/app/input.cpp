@@ -116,6 +116,7 @@ const Tool& App::toolObj() const {
 
 void App::setTool(const std::string& id) {
   if (!TOOLS[id]) return;
+  if (const Tool& leaving = toolObj(); id != tool && leaving.finish) toolCall([&] { leaving.finish(*this); });
   tool = id;
   buildToolbar();
   buildSidebar(SideTab::tool);

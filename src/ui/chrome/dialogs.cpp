@@ -45,4 +45,8 @@ std::optional<FormValues> NativeDialogs::form(const QString& title, std::vector<
   return runForm(parent_, title, std::move(fields), ok);
 }
 
+std::optional<QString> NativeDialogs::prompt(const QString& title, const QString& value) {
+  return ui::prompt(parent_, title, value);
+}
+
 }  // namespace tolva::ui

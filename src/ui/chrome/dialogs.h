@@ -32,6 +32,8 @@ class Dialogs {
   virtual bool confirm(const QString& text) = 0;
   // The form's values, or none when cancelled.
   virtual std::optional<FormValues> form(const QString& title, std::vector<FormField> fields, const QString& ok) = 0;
+  // One line of text, trimmed; none when cancelled.
+  virtual std::optional<QString> prompt(const QString& title, const QString& value) = 0;
 };
 
 // The platform's file dialogs and the shell's own message and form dialogs, over `parent`.
@@ -44,6 +46,7 @@ class NativeDialogs : public Dialogs {
   void alert(const QString& text) override;
   bool confirm(const QString& text) override;
   std::optional<FormValues> form(const QString& title, std::vector<FormField> fields, const QString& ok) override;
+  std::optional<QString> prompt(const QString& title, const QString& value) override;
 
  private:
   QWidget* parent_;

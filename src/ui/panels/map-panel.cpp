@@ -16,6 +16,7 @@
 #include "ui/app/map-commands.h"
 #include "ui/app/qt-strings.h"
 #include "ui/chrome/shell-style.h"
+#include "ui/panels/map-settings.h"
 #include "ui/panels/panel-label.h"
 
 namespace tolva::ui {
@@ -177,6 +178,9 @@ QWidget* mapPanel(App& app) {
   auto* column = panelColumn(panel);
   const Map* map = app.map();
   if (!map) return panel;
+  PanelBuilder settings(app, panel, column);
+  mapSection(settings, *map);
+  aestheticSection(settings, *map);
 
   column->addWidget(panelLabel(QObject::tr("Show"), "h"));
   if (isBattle(*map))
@@ -194,6 +198,7 @@ QWidget* mapPanel(App& app) {
     QObject::connect(add, &QPushButton::clicked, panel, [&app] { later(app, [&app] { app.setTool("detail"); }); });
     column->addWidget(add);
   }
+  referenceSection(settings, *map);
   generateSection(app, panel, column, *map);
   column->addStretch(1);
   return panel;

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +52,8 @@ void pick(App& app, Set&& set) {
 class PanelBuilder {
  public:
   PanelBuilder(App& app, QWidget* panel) : app_(app), panel_(panel), column_(panelColumn(panel)) {}
+  // Adds to a column the panel already has.
+  PanelBuilder(App& app, QWidget* panel, QVBoxLayout* column) : app_(app), panel_(panel), column_(column) {}
 
   App& app() { return app_; }
 
@@ -220,6 +224,49 @@ class PanelBuilder {
       pick(*app, [&] { apply(v); });
     });
     column_->addWidget(box);
+  }
+
+  // A line of text under its label; the caller decides when it applies.
+  QLineEdit* line(const QString& objectName, const QString& label, const QString& value) {
+    text(label, "dim");
+    auto* edit = new QLineEdit(value, panel_);
+    edit->setObjectName(objectName);
+    column_->addWidget(edit);
+    return edit;
+  }
+
+  // A text field that applies when it is left with a changed text.
+  void textField(const QString& objectName, const QString& label, const QString& value,
+                 std::function<void(const QString&)> apply) {
+    QLineEdit* edit = line(objectName, label, value);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [app = &app_, edit, value, apply] {
+      const QString v = edit->text();
+      if (v != value) pick(*app, [&] { apply(v); });
+    });
+  }
+
+  // A button showing a "#rrggbb" colour that opens the colour picker; `set` takes the chosen one.
+  void colour(const QString& objectName, const QString& label, const QString& value,
+              std::function<void(const std::string&)> set, bool rebuild = true) {
+    text(label, "dim");
+    auto* b = new QPushButton(value, panel_);
+    b->setObjectName(objectName);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("QPushButton { border-left: 14px solid %1; }").arg(value));
+    QObject::connect(b, &QPushButton::clicked, b, [app = &app_, b, set, rebuild, label] {
+      const QColor c = QColorDialog::getColor(QColor(b->text()), b->window(), label);
+      if (!c.isValid()) return;
+      const std::string hex = c.name().toStdString();
+      if (rebuild) {
+        pick(*app, [&] { set(hex); });
+        return;
+      }
+      set(hex);
+      b->setText(c.name());
+      b->setStyleSheet(QStringLiteral("QPushButton { border-left: 14px solid %1; }").arg(c.name()));
+      app->view().needs = true;
+    });
+    column_->addWidget(b);
   }
 
   void finish() { column_->addStretch(1); }

@@ -7,6 +7,7 @@
 #include "core/document/catalog.h"
 #include "core/raster/raster.h"
 #include "ui/app/qt-strings.h"
+#include "ui/panels/object-props.h"
 
 namespace tolva::ui {
 
@@ -87,6 +88,9 @@ void propsPanel(PanelBuilder& b, const Map& map, const Selection& sel) {
   } else if (sel.type == "roomdoor" && room && sel.index) {
     b.text(QObject::tr("Selected door"), "h");
     doorProps(b, *room, *sel.index);
+  } else if (sel.type != "room" && sel.type != "roomdoor") {
+    b.text(QObject::tr("Selected %1").arg(qs(sel.type)), "h");
+    objectProps(b, map, sel);
   }
 }
 

@@ -73,7 +73,12 @@ void Sidebar::markTab(SideTab tab) {
 void Sidebar::setBody(QWidget* content) {
   const int scrolled = scroll_->verticalScrollBar()->value();
   content->setObjectName("sidebar-content");
-  delete scroll_->takeWidget();
+  // A control's own handler may rebuild the panel it sits in: the old panel goes once that
+  // handler has returned.
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
   scroll_->setWidget(content);
   content->adjustSize();
   scroll_->verticalScrollBar()->setValue(scrolled);

@@ -11,6 +11,7 @@
 #include "core/raster/brush.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
+#include "ui/panels/object-controls.h"
 #include "ui/panels/panel-builder.h"
 #include "ui/panels/props-panel.h"
 #include "ui/tools/tools.h"
@@ -222,6 +223,7 @@ QWidget* toolPanel(App& app) {
     if (id == "wall") wallControls(b);
     if (id == "room") roomControls(b);
     if (id == "town") townControls(b, *map);
+    objectToolControls(b, *map, id);
     if (app.selection && selectionExists(*map, *app.selection)) propsPanel(b, *map, *app.selection);
   }
   b.finish();

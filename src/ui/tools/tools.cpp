@@ -41,6 +41,8 @@ std::vector<Tool> makeTools() {
     attachDetailTool(t);
     attachRoomTool(t);
     attachTownTool(t);
+    attachPathTool(t);
+    attachPlacementTool(t);
   }
   return tools;
 }

@@ -47,6 +47,9 @@ struct Tool {
   std::function<void(App&, art::Canvas2D&, double z, std::optional<Point> p)> preview{};
   // True when the key was used.
   std::function<bool(App&, const QKeyEvent&)> onKey{};
+  // Work in progress: completed when the user switches to another tool, dropped on entering a map.
+  std::function<void(App&)> finish{};
+  std::function<void()> cancel{};
   bool pan = false;  // the shell pans while this tool is dragged
 
   bool built() const { return down || pan; }
@@ -165,5 +168,7 @@ void attachObjectTool(Tool& tool);
 void attachDetailTool(Tool& tool);
 void attachRoomTool(Tool& tool);
 void attachTownTool(Tool& tool);
+void attachPathTool(Tool& tool);
+void attachPlacementTool(Tool& tool);
 
 }  // namespace tolva::ui

@@ -206,7 +206,19 @@ void Viewport::drawMap(const Map& map, const DrawOptions& o) {
   } else {
     drawGameView(map);
   }
+  if (o.top) drawReference(map);
   drawChildren(map, o);
+}
+
+void Viewport::drawReference(const Map& map) {
+  const std::optional<Reference>& ref = map.reference;
+  if (!ref || ref->src.empty() || !ref->visible) return;
+  const render::RasterArt* art = app_.renderer(map);
+  const QImage* picture = art ? art->image(ref->src) : nullptr;
+  if (!picture) return;
+  ctx_.setGlobalAlpha(ref->opacity);
+  ctx_.drawImage(*picture, 0, 0, map.W, map.H);
+  ctx_.setGlobalAlpha(1);
 }
 
 void Viewport::drawGameView(const Map& map) {

@@ -76,6 +76,8 @@ class Viewport {
     double scale = 1;
   };
   void drawMap(const Map& map, const DrawOptions& o);
+  // The tracing picture over the top map, stretched to it at its opacity.
+  void drawReference(const Map& map);
   void drawGameView(const Map& map);
   void drawNameChips(const Map& map);
   const art::Canvas2D& chip(const std::string& name);

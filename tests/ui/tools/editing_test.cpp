@@ -502,8 +502,13 @@ TEST_F(EditingTest, TheContextMenuActsOnTheObjectUnderThePointer) {
 
   // Nothing under the pointer on a world map: only what can be done there.
   drag({at(300, 300)}, {}, Qt::RightButton);
-  EXPECT_EQ(menuEntries(), (std::vector<QString>{"Fit map to view"}));
-  if (QWidget* open = QApplication::activePopupWidget()) open->close();
+  EXPECT_EQ(menuEntries(), (std::vector<QString>{"Add a city here", "Add a point of interest here", "Add a label here",
+                                                 "", "Fit map to view"}));
+  ASSERT_TRUE(choose("Add a city here"));
+  EXPECT_EQ(shell->tool, "city");
+  ASSERT_EQ(map().markers.size(), 1u);
+  EXPECT_DOUBLE_EQ(map().markers[0].x, 300);
+  EXPECT_EQ(last().label, "City");
 }
 
 TEST_F(BattleTest, TheContextMenuPlacesStampsOnSquareCentres) {
