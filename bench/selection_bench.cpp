@@ -1,5 +1,6 @@
 // Picking under the pointer and rebuilding the sidebar for a selection on a busy 4096 x 2048
 // planet: 150 cities, 200 roads and rivers and 100 labels.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::shared_ptr<Map> busyWorld() {
 
 App& busyApp() {
   static App* app = [] {
-    startOffscreenApp();
+    startOffscreenApp<QApplication>();
     auto* a = new App;
     a->window().resize(1440 + TOOL_BAR_WIDTH + SIDEBAR_WIDTH, 900 + TOP_BAR_HEIGHT);
     a->window().show();
