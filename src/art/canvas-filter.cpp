@@ -6,7 +6,7 @@
 
 #include "art/css/css-tokens.h"
 #include "art/pixels/gaussian-blur.h"
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 
 namespace tolva::art {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 #include "art/pixels/pixel-format.h"
 
 namespace tolva::art {

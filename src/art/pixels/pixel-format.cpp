@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 
 namespace tolva::art {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/procgen/noise.h"
 #include "core/procgen/town-battle.h"
 #include "core/procgen/towns.h"
+#include "core/raster/parallel-rows.h"
 #include "core/raster/raster.h"
 
 namespace tolva {
@@ -19,10 +20,14 @@ CoarseNoise::CoarseNoise(int W, int H, double seed, double featurePx, int octave
       rows_(static_cast<int>(std::ceil(static_cast<double>(H) / step)) + 2),
       samples_(static_cast<size_t>(columns_) * rows_) {
   const Noise3 noise = makeNoise3(seed);
-  for (int j = 0; j < rows_; ++j)
-    for (int i = 0; i < columns_; ++i)
-      samples_[static_cast<size_t>(j) * columns_ + i] =
-          fbm(noise, static_cast<double>(i) * step / featurePx, static_cast<double>(j) * step / featurePx, 0.5, octaves);
+  const auto sampleRows = [&](int from, int to) {
+    for (int j = from; j < to; ++j)
+      for (int i = 0; i < columns_; ++i)
+        samples_[static_cast<size_t>(j) * columns_ + i] = fbm(noise, static_cast<double>(i) * step / featurePx,
+                                                              static_cast<double>(j) * step / featurePx, 0.5, octaves);
+  };
+  // Each sample stands alone, and a detail map needs hundreds of thousands: the cores share the rows.
+  forRowBands(rows_, coreCount(), static_cast<long long>(columns_) * rows_ * octaves * 4, sampleRows);
 }
 
 double CoarseNoise::operator()(double x, double y) const {
@@ -183,15 +188,18 @@ void fillTerrain(const Map& parent, Map& child, double sc, bool battle) {
   const bool materials = battle && parent.level != Level::Battle;
   const ParentReader reader{parent, wraps(parent)};
   const Frame& f = *child.frame;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const double px = f.x + ((x + 0.5) / W) * f.w + amp * (warpA(x, y) + 0.6 * big(x, y));
-      const double py = f.y + ((y + 0.5) / H) * f.h + amp * (warpB(x, y) + 0.6 * big(y, x));
-      const size_t from = reader.index(px, py), to = static_cast<size_t>(y) * W + x;
-      const uint8_t c = reader.terrain(from), b = reader.landType(from);
-      child.terrain[to] = materials ? battleMaterial(c, b, y, child.gridPx) : c;
-      if (child.biome) (*child.biome)[to] = b;
-    }
+  // Every pixel reads only the parent: the cores share the rows.
+  forRowBands(H, coreCount(), static_cast<long long>(W) * H, [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < W; ++x) {
+        const double px = f.x + ((x + 0.5) / W) * f.w + amp * (warpA(x, y) + 0.6 * big(x, y));
+        const double py = f.y + ((y + 0.5) / H) * f.h + amp * (warpB(x, y) + 0.6 * big(y, x));
+        const size_t at = reader.index(px, py), i = static_cast<size_t>(y) * W + x;
+        const uint8_t c = reader.terrain(at), b = reader.landType(at);
+        child.terrain[i] = materials ? battleMaterial(c, b, y, child.gridPx) : c;
+        if (child.biome) (*child.biome)[i] = b;
+      }
+  });
 }
 
 // Painted roads, cities and points of interest become ground (they return as vectors), then

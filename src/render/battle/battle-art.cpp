@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 #include "core/battle/lights.h"
 #include "core/battle/rooms.h"
 #include "core/battle/uvtt.h"
@@ -122,7 +122,7 @@ void shadeBox(const Layers& L, const NoiseField& low, const NoiseField& fine, ui
     lowCols.push_back(low.column(x));
     fineCols.push_back(fine.column(x));
   }
-  art::forRowBands(b.height(), art::coreCount(), static_cast<long long>(b.width()) * b.height(), [&](int a, int e) {
+  forRowBands(b.height(), coreCount(), static_cast<long long>(b.width()) * b.height(), [&](int a, int e) {
     shadeRows<S>(L, low, fine, lowCols, fineCols, rgba, b.x0, b.x1, b.y0 + a, b.y0 + e);
   });
 }
@@ -283,7 +283,7 @@ const art::Canvas2D& BattleArt::lightLayer() const {
   // Each light's rays are independent of the others': the cores share the lights.
   std::vector<std::vector<Point>> seen(lights.size());
   const long long work = static_cast<long long>(lights.size()) * 720 * 300;
-  art::forRowBands(static_cast<int>(lights.size()), art::coreCount(), work, [&](int from, int to) {
+  forRowBands(static_cast<int>(lights.size()), coreCount(), work, [&](int from, int to) {
     for (int k = from; k < to; ++k)
       seen[k] = visibilityPolygon(geo.mask.data(), map.W, map.H, lights[k].x, lights[k].y, lights[k].r);
   });

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 #include "core/game/palette.h"
 #include "core/raster/icon-unit.h"
 #include "render/overland/land-looks.h"
@@ -203,7 +203,7 @@ template <ShadingStyle S>
 void shadeBox(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
   const long long pixels = static_cast<long long>(box.width()) * box.height();
   const Columns cols(in, box);
-  art::forRowBands(box.height(), art::coreCount(), pixels,
+  forRowBands(box.height(), coreCount(), pixels,
                    [&](int a, int b) { shadeRows<S>(in, cols, rgba, box, box.y0 + a, box.y0 + b); });
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "art/parallel-rows.h"
+#include "core/raster/parallel-rows.h"
 #include "core/document/catalog.h"
 #include "core/raster/icon-unit.h"
 #include "core/procgen/noise.h"
@@ -152,7 +152,7 @@ void drawSymbols(art::Canvas2D& ctx, const Map& map, const std::vector<Symbol>& 
   // Bands of rows drawn side by side on surfaces of their own, then laid onto the layer.
   std::vector<art::Canvas2D> bands(static_cast<size_t>(n));
   std::vector<int> top(bands.size());
-  art::forRowBands(map.H, n, art::PARALLEL_MIN_PIXELS, [&](int y0, int y1) {
+  forRowBands(map.H, n, PARALLEL_MIN_PIXELS, [&](int y0, int y1) {
     const auto k = static_cast<size_t>((static_cast<long long>(y0) * n + map.H - 1) / map.H);  // y0 = floor(H k / n)
     bands[k] = art::Canvas2D(map.W, y1 - y0);
     top[k] = y0;

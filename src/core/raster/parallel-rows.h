@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace tolva::art {
+namespace tolva {
 
 // The pixel count below which a second thread costs more than it saves.
 inline constexpr long long PARALLEL_MIN_PIXELS = 1 << 16;
@@ -26,4 +26,4 @@ void forRowBands(int rows, int threads, long long pixels, Work&& work) {
   for (auto& h : helpers) h.join();
 }
 
-}  // namespace tolva::art
+}  // namespace tolva
