@@ -16,6 +16,8 @@ namespace tolva {
 
 CoarseNoise::CoarseNoise(int W, int H, double seed, double featurePx, int octaves, int step)
     : step_(step),
+      powerOfTwo_(step > 0 && (step & (step - 1)) == 0),
+      inverse_(1.0 / step),
       columns_(static_cast<int>(std::ceil(static_cast<double>(W) / step)) + 2),
       rows_(static_cast<int>(std::ceil(static_cast<double>(H) / step)) + 2),
       samples_(static_cast<size_t>(columns_) * rows_) {
@@ -28,16 +30,6 @@ CoarseNoise::CoarseNoise(int W, int H, double seed, double featurePx, int octave
   };
   // Each sample stands alone, and a detail map needs hundreds of thousands: the cores share the rows.
   forRowBands(rows_, coreCount(), static_cast<long long>(columns_) * rows_ * octaves * 4, sampleRows);
-}
-
-double CoarseNoise::operator()(double x, double y) const {
-  const double fx = x / step_, fy = y / step_;
-  const int i = std::clamp(static_cast<int>(std::floor(fx)), 0, columns_ - 2);
-  const int j = std::clamp(static_cast<int>(std::floor(fy)), 0, rows_ - 2);
-  const double tx = fx - i, ty = fy - j;  // after clamping: reads beyond the grid extrapolate
-  const size_t k = static_cast<size_t>(j) * columns_ + i;
-  const double a = samples_[k], b = samples_[k + 1], c = samples_[k + columns_], d = samples_[k + columns_ + 1];
-  return a + (b - a) * tx + (c - a + (d - c - b + a) * tx) * ty;
 }
 
 Point childToParent(const Map& child, double x, double y) {
@@ -210,18 +202,20 @@ void groundAndVariety(Map& child, bool detail) {
     if (c == T::ROAD || c == T::CITY || c == T::POI) c = T::LAND;
   if (!detail) return;
   const CoarseNoise vary(W, H, child.seed + 31, std::max(24.0, W / 40.0), 4);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      uint8_t& c = child.terrain[static_cast<size_t>(y) * W + x];
-      if (c != T::VEGETATION && c != T::LAND && c != T::MOUNTAIN) continue;
-      const double n = vary(x, y);
-      if (c == T::VEGETATION && n < -0.22)
-        c = T::LAND;
-      else if (c == T::LAND && n > 0.3)
-        c = T::VEGETATION;
-      else if (c == T::MOUNTAIN && n < -0.26)
-        c = T::LAND;
-    }
+  forRowBands(H, coreCount(), static_cast<long long>(W) * H, [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t& c = child.terrain[static_cast<size_t>(y) * W + x];
+        if (c != T::VEGETATION && c != T::LAND && c != T::MOUNTAIN) continue;
+        const double n = vary(x, y);
+        if (c == T::VEGETATION && n < -0.22)
+          c = T::LAND;
+        else if (c == T::LAND && n > 0.3)
+          c = T::VEGETATION;
+        else if (c == T::MOUNTAIN && n < -0.26)
+          c = T::LAND;
+      }
+  });
 }
 
 struct ChildMapping {

@@ -4,6 +4,8 @@
 // child turns the parent's classes into floor materials.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +20,23 @@ namespace tolva {
 class CoarseNoise {
  public:
   CoarseNoise(int W, int H, double seed, double featurePx, int octaves, int step = 4);
-  double operator()(double x, double y) const;
+  // Read for every pixel of a detail map, several times over: kept inline.
+  double operator()(double x, double y) const {
+    // Dividing by a power of two is multiplying by its inverse, exactly.
+    const double fx = powerOfTwo_ ? x * inverse_ : x / step_, fy = powerOfTwo_ ? y * inverse_ : y / step_;
+    const int i = std::clamp(static_cast<int>(std::floor(fx)), 0, columns_ - 2);
+    const int j = std::clamp(static_cast<int>(std::floor(fy)), 0, rows_ - 2);
+    const double tx = fx - i, ty = fy - j;  // after clamping: reads beyond the grid extrapolate
+    const size_t k = static_cast<size_t>(j) * columns_ + i;
+    const double a = samples_[k], b = samples_[k + 1], c = samples_[k + columns_], d = samples_[k + columns_ + 1];
+    return a + (b - a) * tx + (c - a + (d - c - b + a) * tx) * ty;
+  }
 
  private:
-  int step_, columns_, rows_;
+  int step_;
+  bool powerOfTwo_;
+  double inverse_;
+  int columns_, rows_;
   std::vector<double> samples_;  // columns_ x rows_, row-major
 };
 
