@@ -2,8 +2,13 @@
 
 #include "render/battle/battle-art.h"
 #include "render/overland/overland-art.h"
+#include "render/overland/overland-shade.h"
 
 namespace tolva::render {
+
+bool drawsStyle(const Map& map, std::string_view style) {
+  return (isBattle(map) ? shownBattleStyle(style) : shownStyle(style)) == style;
+}
 
 std::unique_ptr<RasterArt> rendererFor(Map& map, Clock clock, AssetLookup assets) {
   std::unique_ptr<RasterArt> art;

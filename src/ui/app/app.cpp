@@ -14,8 +14,6 @@
 #include "core/document/catalog.h"
 #include "core/document/error.h"
 #include "core/procgen/procgen.h"
-#include "render/battle/battle-art.h"
-#include "render/overland/overland-shade.h"
 #include "render/renderer.h"
 #include "ui/chrome/app-icon.h"
 #include "ui/files/autosave.h"
@@ -446,7 +444,7 @@ void App::buildViewModes() {
     for (const ArtStyle& s : styles) {
       style->addItem(qs(s.name), qs(s.key));
       // Styles the renderer does not draw yet stay listed but cannot be chosen.
-      const bool drawn = (isBattle(*m) ? render::shownBattleStyle(s.key) : render::shownStyle(s.key)) == s.key;
+      const bool drawn = render::drawsStyle(*m, s.key);
       if (items) items->item(style->count() - 1)->setEnabled(drawn);
       if (s.key == m->style) style->setCurrentIndex(style->count() - 1);
     }

@@ -18,6 +18,7 @@
 #include "ui/chrome/shell-style.h"
 #include "ui/panels/map-settings.h"
 #include "ui/panels/panel-label.h"
+#include "ui/panels/wrapping-controls.h"
 
 namespace tolva::ui {
 
@@ -36,39 +37,15 @@ constexpr ShowSwitch SHOW_SWITCHES[] = {
     {"children", "Detail maps", &Layers::children},
 };
 
-// A label that wraps within the sidebar and toggles its check box when clicked, as a check box's
-// own text would (which never wraps, and would widen the sidebar past the window).
-class ToggleLabel : public QLabel {
- public:
-  ToggleLabel(const QString& text, QCheckBox* box, QWidget* parent) : QLabel(text, parent), box_(box) {
-    setWordWrap(true);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) box_->toggle();
-  }
-
- private:
-  QCheckBox* box_;
-};
-
 QWidget* toggle(QWidget* panel, const QString& id, const char* label, bool& value, App& app) {
-  auto* row = new QWidget(panel);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(6);
-  auto* box = new QCheckBox(row);
+  auto* box = new QCheckBox;
   box->setObjectName("show-" + id);
-  box->setAccessibleName(QObject::tr(label));
   box->setChecked(value);
   QObject::connect(box, &QCheckBox::toggled, panel, [&app, &value](bool on) {
     value = on;
     app.view().needs = true;
   });
-  line->addWidget(box, 0, Qt::AlignTop);
-  line->addWidget(new ToggleLabel(QObject::tr(label), box, row), 1);
-  return row;
+  return checkRow(panel, box, QObject::tr(label));
 }
 
 // Runs an atlas action once the click that asked for it has finished: it rebuilds this panel.
@@ -103,32 +80,6 @@ void atlasRow(App& app, QWidget* panel, QVBoxLayout* column, const Map& map, int
   column->addWidget(row);
   for (const Map* child : childrenOf(*app.project(), map.id)) atlasRow(app, panel, column, *child, depth + 1);
 }
-
-// A button whose text wraps within the sidebar instead of being cut, with no "&" taken for a
-// shortcut mark.
-class WrappingButton : public QPushButton {
- public:
-  WrappingButton(const QString& text, QWidget* parent) : QPushButton(parent), label_(new QLabel(text, this)) {
-    setAccessibleName(text);
-    label_->setWordWrap(true);
-    label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);
-    line->addWidget(label_);
-    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int w) const override { return label_->heightForWidth(w - 2 * PAD_X) + 2 * PAD_Y; }
-  QSize sizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : SIDEBAR_WIDTH - 28)}; }
-
- private:
-  static constexpr int PAD_X = 8, PAD_Y = 5;
-  QLabel* label_;
-};
 
 // A full-width button whose action runs once the click has finished (it may rebuild this panel).
 QPushButton* actionButton(App& app, QWidget* panel, const char* id, const QString& label, std::function<void()> run) {

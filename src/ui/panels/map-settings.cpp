@@ -1,3 +1,4 @@
+#include "render/renderer.h"
 #include "ui/panels/map-settings.h"
 
 #include <cmath>
@@ -99,6 +100,7 @@ void styleButtons(PanelBuilder& b, const Map& map) {
     QPushButton* button = b.button(QStringLiteral("style-") + qs(s.key), qs(s.name),
                                    [&app, key = std::string(s.key)] { app.setStyle(key); });
     markActive(button, art && map.style == s.key);
+    button->setEnabled(render::drawsStyle(map, s.key));
   }
   if (map.level == Level::World) {
     QPushButton* tolva = b.button(QStringLiteral("style-tolva"), QObject::tr("Tolva Map colours"),
@@ -109,8 +111,8 @@ void styleButtons(PanelBuilder& b, const Map& map) {
       const Rgb c = FEATURE_BY_ID[ids[i]]->rgb;
       stops << QStringLiteral("stop:%1 rgb(%2,%3,%4)").arg(i / 5.0).arg(c.r).arg(c.g).arg(c.b);
     }
-    tolva->setStyleSheet(QStringLiteral("QPushButton { color: #fff; font-weight: 600; background: "
-                                        "qlineargradient(x1:0, y1:0, x2:1, y2:0, %1); }")
+    tolva->setStyleSheet(QStringLiteral("QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, %1); }"
+                                        "QLabel { color: #fff; font-weight: 600; background: transparent; }")
                              .arg(stops.join(", ")));
     markActive(tolva, app.view().mode == ViewMode::tolva);
   }

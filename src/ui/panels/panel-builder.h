@@ -24,6 +24,7 @@
 #include "core/game/palette.h"
 #include "ui/app/app.h"
 #include "ui/panels/panel-label.h"
+#include "ui/panels/wrapping-controls.h"
 
 namespace tolva::ui {
 
@@ -149,12 +150,12 @@ class PanelBuilder {
   }
 
   void checkbox(const char* option, const QString& label, bool value, std::function<void(bool)> set) {
-    auto* box = new QCheckBox(label, panel_);
+    auto* box = new QCheckBox;
     box->setObjectName(QStringLiteral("opt-%1").arg(option));
     box->setChecked(value);
     box->setFocusPolicy(Qt::NoFocus);
     QObject::connect(box, &QCheckBox::toggled, box, [app = &app_, set](bool on) { pick(*app, [&] { set(on); }); });
-    column_->addWidget(box);
+    column_->addWidget(checkRow(panel_, box, label));
   }
 
   // A palette button: a swatch, a name and, for the first nine, a number key.
@@ -198,10 +199,9 @@ class PanelBuilder {
   // A push button; `danger` marks one that destroys something.
   QPushButton* button(const QString& objectName, const QString& label, std::function<void()> run,
                       bool danger = false) {
-    auto* b = new QPushButton(label, panel_);
+    auto* b = new WrappingButton(label, panel_);
     b->setObjectName(objectName);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     if (danger) b->setProperty("danger", true);
     QObject::connect(b, &QPushButton::clicked, b, [app = &app_, run] { pick(*app, run); });
     column_->addWidget(b);

@@ -128,7 +128,10 @@ TEST_F(MapSettingsTest, StylesAndDecorSwitches) {
   EXPECT_FALSE(map().decor.compass);
   EXPECT_EQ(last().label, "Map settings");
 
-  find<QPushButton>("style-satellite")->click();
+  // The aerial style is not drawn yet, so it cannot be chosen; a map saved in it still shows its switches.
+  EXPECT_FALSE(find<QPushButton>("style-satellite")->isEnabled());
+  map().style = "satellite";
+  shell->buildSidebar();
   settle();
   auto* night = find<QCheckBox>("opt-decor-night");
   ASSERT_NE(night, nullptr);
