@@ -39,10 +39,9 @@ void battleOp(App& app, std::string_view op) {
   app.history.begin(*map);
   const std::string_view label = runOp(app, *map, op);
   app.select(std::nullopt);  // rooms and stamps may be gone
-  if (render::RasterArt* art = app.renderer(*map)) art->invalidateAll();
-  app.touched(wholeMap(*map));
+  app.history.touch(wholeMap(*map));
   app.history.commit(label);
-  app.vectorsChanged("all");
+  app.vectorsChanged("all");  // redraws the whole map and marks the project edited
 }
 
 }  // namespace tolva::ui
