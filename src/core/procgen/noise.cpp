@@ -1,5 +1,7 @@
 #include "core/procgen/noise.h"
 
+#include <array>
+#include <cstdint>
 #include <numbers>
 #include <numeric>
 #include <stdexcept>
@@ -12,11 +14,26 @@ double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
 double lerp(double a, double b, double t) { return a + t * (b - a); }
 
+// The gradient of hash h dotted with (x, y, z): ±u ± v, where u is x for h & 15 below 8 and else
+// y, and v is y below 4, x at 12 and 14, else z. Read from tables rather than branched on,
+// because the hash is random and every branch on it mispredicts half the time; multiplying by
+// ±1 negates exactly, so the sums are the same bits.
+struct GradTerm {
+  int8_t u, v;  // which coordinate: 0 x, 1 y, 2 z
+  double su, sv;
+};
+constexpr std::array<GradTerm, 16> GRAD_TERMS = [] {
+  std::array<GradTerm, 16> t{};
+  for (int k = 0; k < 16; ++k)
+    t[k] = {static_cast<int8_t>(k < 8 ? 0 : 1), static_cast<int8_t>(k < 4 ? 1 : (k == 12 || k == 14) ? 0 : 2),
+            (k & 1) ? -1.0 : 1.0, (k & 2) ? -1.0 : 1.0};
+  return t;
+}();
+
 double grad(int h, double x, double y, double z) {
-  const int k = h & 15;
-  const double u = k < 8 ? x : y;
-  const double v = k < 4 ? y : (k == 12 || k == 14) ? x : z;
-  return ((k & 1) ? -u : u) + ((k & 2) ? -v : v);
+  const GradTerm& g = GRAD_TERMS[h & 15];
+  const double c[3] = {x, y, z};
+  return g.su * c[g.u] + g.sv * c[g.v];
 }
 
 }  // namespace
@@ -45,6 +62,9 @@ double Noise3::operator()(double x, double y, double z) const {
   const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
   const double nearPlane = lerp(lerp(grad(p[AA], x, y, z), grad(p[BA], x - 1, y, z), u),
                                 lerp(grad(p[AB], x, y - 1, z), grad(p[BB], x - 1, y - 1, z), u), v);
+  // On a lattice plane of z (the upper octaves of a fixed z often are) the far plane weighs
+  // nothing: skipping it changes at most the sign of a zero, which every use adds away.
+  if (w == 0) return nearPlane;
   const double farPlane = lerp(lerp(grad(p[AA + 1], x, y, z - 1), grad(p[BA + 1], x - 1, y, z - 1), u),
                                lerp(grad(p[AB + 1], x, y - 1, z - 1), grad(p[BB + 1], x - 1, y - 1, z - 1), u), v);
   return lerp(nearPlane, farPlane, w);
