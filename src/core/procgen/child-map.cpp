@@ -105,7 +105,8 @@ struct ParentReader {
   size_t index(double px, double py) const {
     const int y = std::clamp(static_cast<int>(std::floor(py)), 0, map.H - 1);
     const double fx = std::floor(px);
-    const int x = wrap ? static_cast<int>(mod(fx, static_cast<double>(map.W)))
+    // A whole number near the map (a frame lies within its parent), so the integer remainder holds.
+    const int x = wrap ? mod(static_cast<int>(fx), map.W)
                        : static_cast<int>(std::clamp(fx, 0.0, static_cast<double>(map.W - 1)));
     return static_cast<size_t>(y) * map.W + x;
   }
@@ -182,15 +183,20 @@ void fillTerrain(const Map& parent, Map& child, double sc, bool battle) {
   const Frame& f = *child.frame;
   // Every pixel reads only the parent: the cores share the rows.
   forRowBands(H, coreCount(), static_cast<long long>(W) * H, [&](int from, int to) {
-    for (int y = from; y < to; ++y)
+    for (int y = from; y < to; ++y) {
+      // The two warps share one grid; `big` is read at (x, y) and, transposed, at (y, x).
+      const CoarseNoise::Axis warpRow = warpA.row(y), bigRow = big.row(y), bigColumn = big.column(y);
       for (int x = 0; x < W; ++x) {
-        const double px = f.x + ((x + 0.5) / W) * f.w + amp * (warpA(x, y) + 0.6 * big(x, y));
-        const double py = f.y + ((y + 0.5) / H) * f.h + amp * (warpB(x, y) + 0.6 * big(y, x));
+        const CoarseNoise::Axis warpColumn = warpA.column(x);
+        const double bigA = big.at(big.column(x), bigRow), bigB = big.at(bigColumn, big.row(x));
+        const double px = f.x + ((x + 0.5) / W) * f.w + amp * (warpA.at(warpColumn, warpRow) + 0.6 * bigA);
+        const double py = f.y + ((y + 0.5) / H) * f.h + amp * (warpB.at(warpColumn, warpRow) + 0.6 * bigB);
         const size_t at = reader.index(px, py), i = static_cast<size_t>(y) * W + x;
         const uint8_t c = reader.terrain(at), b = reader.landType(at);
         child.terrain[i] = materials ? battleMaterial(c, b, y, child.gridPx) : c;
         if (child.biome) (*child.biome)[i] = b;
       }
+    }
   });
 }
 

@@ -21,15 +21,22 @@ class CoarseNoise {
  public:
   CoarseNoise(int W, int H, double seed, double featurePx, int octaves, int step = 4);
   // Read for every pixel of a detail map, several times over: kept inline.
-  double operator()(double x, double y) const {
-    // Dividing by a power of two is multiplying by its inverse, exactly.
-    const double fx = powerOfTwo_ ? x * inverse_ : x / step_, fy = powerOfTwo_ ? y * inverse_ : y / step_;
-    const int i = std::clamp(static_cast<int>(std::floor(fx)), 0, columns_ - 2);
-    const int j = std::clamp(static_cast<int>(std::floor(fy)), 0, rows_ - 2);
-    const double tx = fx - i, ty = fy - j;  // after clamping: reads beyond the grid extrapolate
-    const size_t k = static_cast<size_t>(j) * columns_ + i;
-    const double a = samples_[k], b = samples_[k + 1], c = samples_[k + columns_], d = samples_[k + columns_ + 1];
-    return a + (b - a) * tx + (c - a + (d - c - b + a) * tx) * ty;
+  double operator()(double x, double y) const { return at(column(x), row(y)); }
+
+  // The two halves of a read, so that a loop over a block of pixels works each column's and each
+  // row's half out once: at(column(x), row(y)) == (*this)(x, y), bit for bit. The fraction is taken
+  // after the cell is clamped, so reads beyond the grid extrapolate.
+  struct Axis {
+    int cell;
+    double t;
+  };
+  Axis column(double x) const { return axis(x, columns_); }
+  Axis row(double y) const { return axis(y, rows_); }
+  double at(Axis c, Axis r) const {
+    const double tx = c.t, ty = r.t;
+    const size_t k = static_cast<size_t>(r.cell) * columns_ + c.cell;
+    const double a = samples_[k], b = samples_[k + 1], cc = samples_[k + columns_], d = samples_[k + columns_ + 1];
+    return a + (b - a) * tx + (cc - a + (d - cc - b + a) * tx) * ty;
   }
 
  private:
@@ -38,6 +45,13 @@ class CoarseNoise {
   double inverse_;
   int columns_, rows_;
   std::vector<double> samples_;  // columns_ x rows_, row-major
+
+  Axis axis(double v, int samples) const {
+    // Dividing by a power of two is multiplying by its inverse, exactly.
+    const double f = powerOfTwo_ ? v * inverse_ : v / step_;
+    const int cell = std::clamp(static_cast<int>(std::floor(f)), 0, samples - 2);
+    return {cell, f - cell};
+  }
 };
 
 struct ChildOptions {
