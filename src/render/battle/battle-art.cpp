@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/raster/parallel-rows.h"
+#include "art/css/css-color.h"
 #include "core/battle/lights.h"
 #include "core/battle/rooms.h"
 #include "core/battle/uvtt.h"
 #include "core/document/catalog.h"
+#include "core/raster/parallel-rows.h"
 #include "render/battle/battle-floors.h"
 #include "render/battle/battle-stamps.h"
 #include "render/battle/extra-floors.h"
+#include "render/battle/light-pools.h"
 #include "render/icons/look.h"
 #include "render/overland/chamfer.h"
 #include "render/overland/overland-art.h"
@@ -133,14 +135,6 @@ int stampRank(const std::string& kind) {
   return kind == "token" ? 2 : 1;
 }
 
-// "rgba(R,G,B,a)" from the last six hex digits of an AARRGGBB colour.
-std::string rgbaOf(std::string_view aarrggbb, double alpha) {
-  const unsigned long v = std::stoul(std::string(aarrggbb.substr(aarrggbb.size() - 6)), nullptr, 16);
-  char out[48];
-  std::snprintf(out, sizeof out, "rgba(%lu,%lu,%lu,%g)", (v >> 16) & 255, (v >> 8) & 255, v & 255, alpha);
-  return out;
-}
-
 void polygonPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
   ctx.beginPath();
   for (size_t k = 0; k < pts.size(); ++k)
@@ -151,17 +145,14 @@ void polygonPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
   ctx.closePath();
 }
 
-// The light's gradient, clipped to what it can see, over the square it reaches.
-void lightPool(art::Canvas2D& ctx, const Light& l, const std::vector<Point>& seen,
-               std::initializer_list<std::pair<double, std::string>> stops) {
-  // The lit polygon never leaves the square the gradient spans, so filling the polygon itself is
-  // the square clipped to it, without the cost of a clip.
-  auto g = ctx.createRadialGradient(l.x, l.y, 0, l.x, l.y, l.r);
-  for (const auto& [at, colour] : stops) g->addColorStop(at, colour);
-  ctx.setFillStyle(g);
-  polygonPath(ctx, seen);
-  ctx.fill();
+// The opaque colour of the last six hex digits of an AARRGGBB colour.
+QRgb rgbOf(std::string_view aarrggbb) {
+  const unsigned long v = std::stoul(std::string(aarrggbb.substr(aarrggbb.size() - 6)), nullptr, 16);
+  return static_cast<QRgb>(0xff000000u | (v & 0xffffffu));
 }
+
+// The torch-lit night's darkness, premultiplied.
+QRgb nightDarkness() { return qPremultiply(art::toQColor(*art::parseCssColor("rgba(6,10,26,0.8)")).rgba()); }
 
 }  // namespace
 
@@ -259,7 +250,7 @@ const BattleArt::Geometry& BattleArt::geometry() const {
   return geo_;
 }
 
-const art::Canvas2D& BattleArt::lightLayer() const {
+const QImage& BattleArt::lightLayer() const {
   const Geometry& geo = geometry();
   const std::vector<Light> lights = lightSources(map);
   std::string key = geo.key;
@@ -274,27 +265,17 @@ const art::Canvas2D& BattleArt::lightLayer() const {
   if (key == lightKey_ && light_.width() == map.W && light_.height() == map.H) return light_;
   lightKey_ = std::move(key);
   if (light_.width() != map.W || light_.height() != map.H)
-    light_.resize(map.W, map.H);
-  else
-    light_.reset();
-  art::Canvas2D& c = light_;
-  c.setFillStyle("rgba(6,10,26,0.8)");
-  c.fillRect(0, 0, map.W, map.H);
+    light_ = QImage(map.W, map.H, QImage::Format_ARGB32_Premultiplied);
   // Each light's rays are independent of the others': the cores share the lights.
-  std::vector<std::vector<Point>> seen(lights.size());
+  std::vector<LightPool> pools(lights.size());
   const long long work = static_cast<long long>(lights.size()) * 720 * 300;
   forRowBands(static_cast<int>(lights.size()), coreCount(), work, [&](int from, int to) {
-    for (int k = from; k < to; ++k)
-      seen[k] = visibilityPolygon(geo.mask.data(), map.W, map.H, lights[k].x, lights[k].y, lights[k].r);
+    for (int k = from; k < to; ++k) {
+      const Light& l = lights[k];
+      pools[k] = {l.x, l.y, l.r, rgbOf(l.color), visibilityPolygon(geo.mask.data(), map.W, map.H, l.x, l.y, l.r)};
+    }
   });
-  c.setGlobalCompositeOperation("destination-out");
-  for (size_t k = 0; k < lights.size(); ++k)
-    if (lights[k].r > 0)
-      lightPool(c, lights[k], seen[k], {{0, "rgba(0,0,0,1)"}, {0.55, "rgba(0,0,0,0.78)"}, {1, "rgba(0,0,0,0)"}});
-  c.setGlobalCompositeOperation("source-over");
-  for (size_t k = 0; k < lights.size(); ++k)
-    if (lights[k].r > 0)
-      lightPool(c, lights[k], seen[k], {{0, rgbaOf(lights[k].color, 0.3)}, {1, rgbaOf(lights[k].color, 0)}});
+  paintLightPools(light_, nightDarkness(), pools);
   return light_;
 }
 
@@ -411,7 +392,7 @@ void BattleArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
     drawKept(ctx, 0, "stamps" + std::to_string(v.value()), [&](art::Canvas2D& c) { drawStamps(c, st); });
   }
   if (st == "night" && o.decor) {
-    const art::Canvas2D& dark = lightLayer();
+    const QImage& dark = lightLayer();
     drawKept(ctx, 1, "dark" + lightKey_, [&](art::Canvas2D& c) { c.drawImage(dark, 0, 0); });
   }
   VectorPrint top;

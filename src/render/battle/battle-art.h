@@ -48,8 +48,9 @@ class BattleArt : public RasterArt {
   };
   const Geometry& geometry() const;
 
-  // The darkness with a pool of light around every light source, as wide as the map.
-  const art::Canvas2D& lightLayer() const;
+  // The darkness with a pool of light around every light source, as wide as the map
+  // (premultiplied ARGB32).
+  const QImage& lightLayer() const;
 
   // Traced walls, doors and light reach over a context carrying the view transform; z is the view
   // zoom, so lines keep their width on screen.
@@ -75,7 +76,7 @@ class BattleArt : public RasterArt {
   mutable std::string keptKeys_[3];
 
   mutable Geometry geo_;
-  mutable art::Canvas2D light_;
+  mutable QImage light_;
   mutable std::string lightKey_;
   int64_t noiseSeed_;
   double noiseGrid_;

@@ -1,0 +1,27 @@
+// The night's darkness with a pool of light round every light source, composed straight into the
+// layer's premultiplied pixels: each pool's lit polygon is rasterised once into an antialiased
+// coverage tile, then the layer is built row band by row band across the cores.
+#pragma once
+
+#include <QImage>
+#include <vector>
+
+#include "core/document/geometry.h"
+
+namespace tolva::render {
+
+struct LightPool {
+  double x = 0, y = 0;     // where the light stands, map pixels
+  double r = 0;            // how far it reaches; a pool of reach 0 or less shows nothing
+  QRgb tint = 0;           // the colour of its warm glow; the alpha byte is ignored
+  std::vector<Point> seen;  // the polygon it lights, around (x, y)
+};
+
+// Fills `layer` (premultiplied ARGB32) with `darkness` (premultiplied), then takes the darkness
+// away within every pool's polygon by a radial falloff from the light, fully at its centre, to 0.78
+// at 0.55 of its reach, to nothing at its reach (overlapping pools take away in turn), and then
+// glazes every pool's polygon, in order, with its tint, 0.3 opaque at the centre fading to nothing
+// at the reach.
+void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>& pools);
+
+}  // namespace tolva::render
