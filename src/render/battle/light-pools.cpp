@@ -19,13 +19,36 @@ constexpr float ERASE_MID_AT = 0.55f, ERASE_MID = 0.78f;
 constexpr float GLAZE = 0.3f;  // the tint's opacity at the centre, fading straight to 0 at the reach
 
 // A pool's lit polygon as antialiased coverage over its box, with the covered columns of each row.
+// Coverage is 0 wherever a pixel's centre lies at or beyond the reach, where the falloff is 0.
 struct PoolTile {
   QRect box;                   // map pixels, within the layer
   std::vector<uint8_t> cover;  // box.width() x box.height(), 0..255
   std::vector<int> from, to;   // per row, the columns of the box with coverage; none when from >= to
-  float x = 0, y = 0, invR = 0;
+  float x = 0, y = 0, r = 0;
   float tint[3] = {0, 0, 0};  // red, green, blue, 0..255
 };
+
+// One row of a pool: its covered pixels [x0, x1) in map pixels, their coverage from x0 on, and
+// what their distance from the light is measured with. Copied out of the tile, as the pixel loops
+// write floats that could otherwise alias its members.
+struct PoolRow {
+  int x0 = 0, x1 = 0;
+  uint8_t* cover = nullptr;
+  float dy2 = 0, lx = 0, r2 = 0, invR = 0;
+};
+
+PoolRow rowOf(const PoolTile& t, int y) {
+  const int row = y - t.box.top();
+  const float dy = static_cast<float>(y) + 0.5f - t.y;
+  uint8_t* cover = const_cast<uint8_t*>(t.cover.data()) + static_cast<size_t>(row) * t.box.width() + t.from[row];
+  return {t.box.left() + t.from[row], t.box.left() + t.to[row], cover, dy * dy, t.x, t.r * t.r, 1 / t.r};
+}
+
+// The squared distance of pixel x's centre from the light.
+inline float squaredDistance(const PoolRow& p, int x) {
+  const float dx = static_cast<float>(x) + 0.5f - p.lx;
+  return dx * dx + p.dy2;
+}
 
 PoolTile coverPool(art::CoverageMask& mask, const LightPool& p, const QRect& layer) {
   PoolTile t;
@@ -52,10 +75,16 @@ PoolTile coverPool(art::CoverageMask& mask, const LightPool& p, const QRect& lay
       [&](int y, int x, int n, const uint8_t* c) { std::memcpy(span(y, x, n), c, n); });
   t.x = static_cast<float>(p.x);
   t.y = static_cast<float>(p.y);
-  t.invR = static_cast<float>(1 / p.r);
+  t.r = static_cast<float>(p.r);
   t.tint[0] = static_cast<float>(qRed(p.tint));
   t.tint[1] = static_cast<float>(qGreen(p.tint));
   t.tint[2] = static_cast<float>(qBlue(p.tint));
+  for (int y = top; y < top + h; ++y) {
+    if (t.from[y - top] >= t.to[y - top]) continue;
+    const PoolRow row = rowOf(t, y);
+    for (int x = row.x0; x < row.x1; ++x)
+      row.cover[x - row.x0] = squaredDistance(row, x) < row.r2 ? row.cover[x - row.x0] : 0;
+  }
   return t;
 }
 
@@ -69,27 +98,6 @@ inline float rootOf(float q) {
   return q * y;
 }
 
-// One row of the pool: the distance of every covered pixel's centre from the light in reaches,
-// handed with the pixel's coverage (0..255) to paint(x, s, coverage).
-template <class Paint>
-inline void poolRow(const PoolTile& t, int y, Paint&& paint) {
-  const int row = y - t.box.top(), left = t.box.left();
-  const uint8_t* cover = t.cover.data() + static_cast<size_t>(row) * t.box.width();
-  // Locals, not members: the planes painted are floats too, and could alias them.
-  const float dy = static_cast<float>(y) + 0.5f - t.y, dy2 = dy * dy, lx = t.x, invR = t.invR;
-  const int from = t.from[row], to = t.to[row];
-  for (int c = from; c < to; ++c) {
-    const float dx = static_cast<float>(c + left) + 0.5f - lx;
-    paint(c + left, rootOf(dx * dx + dy2) * invR, static_cast<float>(cover[c]));
-  }
-}
-
-// Scratch of one band of rows: the premultiplied channels of a row, 0..255.
-struct RowPlanes {
-  explicit RowPlanes(int w) : a(w), r(w), g(w), b(w) {}
-  std::vector<float> a, r, g, b;
-};
-
 // The pixels are kept whole between steps, and each step rounds as a blend of 8-bit pixels does:
 // the gradient's colour, then that colour scaled by the coverage, then the blend.
 inline float round8(float v) {
@@ -97,42 +105,72 @@ inline float round8(float v) {
   return (v + ROUND) - ROUND;
 }
 inline float scale8(float v, float by) { return round8(v * by * (1 / 255.f)); }
-// round8(v), but 0 for negative v. The clamps are on integers: a float one leaves a branch that
-// keeps the loop from being vectorised.
-inline int whole(float v) { return static_cast<int>(round8(v)); }
-inline float atLeast0(int v) { return static_cast<float>(std::max(v, 0)); }
+
+// Scratch of one band of rows: the premultiplied channels of a row (0..255), and each pool's
+// distances from its light in reaches, found by the erasing and used again by the tint.
+struct RowPlanes {
+  explicit RowPlanes(int w) : a(w), r(w), g(w), b(w) {}
+  std::vector<float> a, r, g, b, reaches;
+};
+
+void erasePool(const PoolRow& p, float* reaches, RowPlanes& planes) {
+  float *a = planes.a.data(), *r = planes.r.data(), *g = planes.g.data(), *b = planes.b.data();
+  const float invR = p.invR;
+  for (int x = p.x0; x < p.x1; ++x) {
+    // Within the reach, so both lines are >= 0; the falloff is the lesser of them.
+    const float s = rootOf(squaredDistance(p, x)) * invR;
+    reaches[x - p.x0] = s;
+    const float inner = round8(255 * (1 - (1 - ERASE_MID) / ERASE_MID_AT * s));
+    const float outer = round8(255 * ERASE_MID / (1 - ERASE_MID_AT) * (1 - s));
+    const float kept = 255 - scale8(inner < outer ? inner : outer, p.cover[x - p.x0]);
+    a[x] = scale8(a[x], kept);
+    r[x] = scale8(r[x], kept);
+    g[x] = scale8(g[x], kept);
+    b[x] = scale8(b[x], kept);
+  }
+}
+
+void glazePool(const PoolRow& p, const float* tint, const float* reaches, RowPlanes& planes) {
+  float *a = planes.a.data(), *r = planes.r.data(), *g = planes.g.data(), *b = planes.b.data();
+  const float tr = tint[0], tg = tint[1], tb = tint[2];
+  for (int x = p.x0; x < p.x1; ++x) {
+    const float glaze = GLAZE * (1 - reaches[x - p.x0]), cover = p.cover[x - p.x0];
+    const float sa = scale8(round8(255 * glaze), cover), kept = 255 - sa;
+    a[x] = sa + scale8(a[x], kept);
+    r[x] = scale8(round8(tr * glaze), cover) + scale8(r[x], kept);
+    g[x] = scale8(round8(tg * glaze), cover) + scale8(g[x], kept);
+    b[x] = scale8(round8(tb * glaze), cover) + scale8(b[x], kept);
+  }
+}
 
 void composeRow(const std::vector<const PoolTile*>& lit, int y, int x0, int x1, QRgb darkness, RowPlanes& p,
                 uint32_t* out) {
-  float *a = p.a.data(), *r = p.r.data(), *g = p.g.data(), *b = p.b.data();
-  std::fill(a + x0, a + x1, static_cast<float>(qAlpha(darkness)));
-  std::fill(r + x0, r + x1, static_cast<float>(qRed(darkness)));
-  std::fill(g + x0, g + x1, static_cast<float>(qGreen(darkness)));
-  std::fill(b + x0, b + x1, static_cast<float>(qBlue(darkness)));
-  for (const PoolTile* t : lit)
-    poolRow(*t, y, [=](int x, float s, float cover) {
-      // The lesser of the two straight lines is the falloff.
-      const int inner = whole(255 * (1 - (1 - ERASE_MID) / ERASE_MID_AT * s));
-      const int outer = whole(255 * ERASE_MID / (1 - ERASE_MID_AT) * (1 - s));
-      const float kept = 255 - scale8(atLeast0(std::min(inner, outer)), cover);
-      a[x] = scale8(a[x], kept);
-      r[x] = scale8(r[x], kept);
-      g[x] = scale8(g[x], kept);
-      b[x] = scale8(b[x], kept);
-    });
+  std::fill(p.a.begin() + x0, p.a.begin() + x1, static_cast<float>(qAlpha(darkness)));
+  std::fill(p.r.begin() + x0, p.r.begin() + x1, static_cast<float>(qRed(darkness)));
+  std::fill(p.g.begin() + x0, p.g.begin() + x1, static_cast<float>(qGreen(darkness)));
+  std::fill(p.b.begin() + x0, p.b.begin() + x1, static_cast<float>(qBlue(darkness)));
+  std::vector<PoolRow> rows;
+  size_t reaches = 0;
   for (const PoolTile* t : lit) {
-    const float tr = t->tint[0], tg = t->tint[1], tb = t->tint[2];
-    poolRow(*t, y, [=](int x, float s, float cover) {
-      const float glaze = GLAZE * (1 - s);
-      const float sa = scale8(atLeast0(whole(255 * glaze)), cover), kept = 255 - sa;
-      a[x] = sa + scale8(a[x], kept);
-      r[x] = scale8(atLeast0(whole(tr * glaze)), cover) + scale8(r[x], kept);
-      g[x] = scale8(atLeast0(whole(tg * glaze)), cover) + scale8(g[x], kept);
-      b[x] = scale8(atLeast0(whole(tb * glaze)), cover) + scale8(b[x], kept);
-    });
+    rows.push_back(rowOf(*t, y));
+    reaches += static_cast<size_t>(rows.back().x1 - rows.back().x0);
   }
+  if (p.reaches.size() < reaches) p.reaches.resize(reaches);
+  float* at = p.reaches.data();
+  for (const PoolRow& row : rows) {
+    erasePool(row, at, p);
+    at += row.x1 - row.x0;
+  }
+  at = p.reaches.data();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    glazePool(rows[k], lit[k]->tint, at, p);
+    at += rows[k].x1 - rows[k].x0;
+  }
+  // Every channel is whole by now.
+  const float *a = p.a.data(), *r = p.r.data(), *g = p.g.data(), *b = p.b.data();
   for (int x = x0; x < x1; ++x)
-    out[x] = static_cast<uint32_t>(whole(a[x])) << 24 | static_cast<uint32_t>(whole(r[x]) << 16 | whole(g[x]) << 8 | whole(b[x]));
+    out[x] = static_cast<uint32_t>(static_cast<int>(a[x])) << 24 |
+             static_cast<uint32_t>(static_cast<int>(r[x]) << 16 | static_cast<int>(g[x]) << 8 | static_cast<int>(b[x]));
 }
 
 void composeRows(const std::vector<PoolTile>& tiles, uchar* bits, qsizetype stride, int W, QRgb darkness, int y0,
