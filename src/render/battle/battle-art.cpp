@@ -246,6 +246,7 @@ const BattleArt::Geometry& BattleArt::geometry() const {
     geo_ = Geometry{};
     geo_.key = std::move(key);
     geo_.mask = blockerMask(map, effectiveLayers(map), true);
+    geo_.open = openSpace(geo_.mask.data(), map.W, map.H);
   }
   return geo_;
 }
@@ -272,7 +273,7 @@ const QImage& BattleArt::lightLayer() const {
   forRowBands(static_cast<int>(lights.size()), coreCount(), work, [&](int from, int to) {
     for (int k = from; k < to; ++k) {
       const Light& l = lights[k];
-      pools[k] = {l.x, l.y, l.r, rgbOf(l.color), visibilityPolygon(geo.mask.data(), map.W, map.H, l.x, l.y, l.r)};
+      pools[k] = {l.x, l.y, l.r, rgbOf(l.color), visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, l.x, l.y, l.r)};
     }
   });
   paintLightPools(light_, nightDarkness(), pools);
@@ -300,13 +301,13 @@ void BattleArt::drawVttOverlay(art::Canvas2D& ctx, double z) const {
     ctx.lineTo(b.x, b.y);
     ctx.stroke();
   }
-  const Raster& mask = geometry().mask;
+  const Geometry& geo = geometry();
   ctx.setStrokeStyle("rgba(255,230,90,0.9)");
   ctx.setFillStyle("#ffe65a");
   ctx.setLineWidth(1.5 / z);
   for (const Light& l : lightSources(map)) {
     ctx.setLineDash({4 / z, 4 / z});
-    polygonPath(ctx, visibilityPolygon(mask.data(), map.W, map.H, l.x, l.y, l.r, 360));
+    polygonPath(ctx, visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, l.x, l.y, l.r, 360));
     ctx.stroke();
     ctx.setLineDash({});
     ctx.beginPath();

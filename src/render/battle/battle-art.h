@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/battle/lights.h"
 #include "core/battle/wall-trace.h"
 #include "core/document/doc.h"
 #include "core/procgen/noise.h"
@@ -39,7 +40,8 @@ class BattleArt : public RasterArt {
   // What blocks light and sight, cached until the picture or any door changes.
   struct Geometry {
     std::string key;
-    Raster mask;  // walls with doors cut out and closed doors sealed again
+    Raster mask;     // walls with doors cut out and closed doors sealed again
+    OpenSpace open;  // the mask's open space, for marching rays
     // The traced wall outlines (doors open), traced on first use.
     const std::vector<Outline>& walls(const Map& map) const;
 
