@@ -104,94 +104,175 @@ inline float round8(float v) {
   constexpr float ROUND = 12582912.f;
   return (v + ROUND) - ROUND;
 }
-inline float scale8(float v, float by) { return round8(v * by * (1 / 255.f)); }
+// v scaled by by / 255 (by 0..255) and rounded, as an 8-bit blend scales by a byte. Both are whole,
+// so v * by / 255 is never within 1/510 of a tie, which the rounding of `share` cannot bridge.
+inline float share(float by) { return by * (1 / 255.f); }
+inline float scale8(float v, float byShare) { return round8(v * byShare); }
 
-// Scratch of one band of rows: the premultiplied channels of a row (0..255), and each pool's
-// distances from its light in reaches, found by the erasing and used again by the tint.
-struct RowPlanes {
-  explicit RowPlanes(int w) : a(w), r(w), g(w), b(w) {}
-  std::vector<float> a, r, g, b, reaches;
+// A premultiplied pixel in the making, each channel whole and 0..255.
+struct Pixel {
+  float a, r, g, b;
 };
 
-void erasePool(const PoolRow& p, float* reaches, RowPlanes& planes) {
+inline uint32_t packed(const Pixel& p) {
+  return static_cast<uint32_t>(static_cast<int>(p.a)) << 24 |
+         static_cast<uint32_t>(static_cast<int>(p.r) << 16 | static_cast<int>(p.g) << 8 | static_cast<int>(p.b));
+}
+
+// The share of a pixel a pool leaves, s reaches from its light, with coverage share `cover`.
+// Within the reach both lines are >= 0; the falloff is the lesser of them.
+inline float keptByErase(float s, float cover) {
+  const float inner = round8(255 * (1 - (1 - ERASE_MID) / ERASE_MID_AT * s));
+  const float outer = round8(255 * ERASE_MID / (1 - ERASE_MID_AT) * (1 - s));
+  return share(255 - scale8(inner < outer ? inner : outer, cover));
+}
+
+inline Pixel erased(const Pixel& p, float kept) {
+  return {scale8(p.a, kept), scale8(p.r, kept), scale8(p.g, kept), scale8(p.b, kept)};
+}
+
+// A pool's tint over a pixel s reaches from its light, with coverage share `cover`.
+inline Pixel glazed(const Pixel& p, float s, float cover, const float* tint) {
+  const float glaze = GLAZE * (1 - s);
+  const float sa = scale8(round8(255 * glaze), cover), kept = share(255 - sa);
+  return {sa + scale8(p.a, kept), scale8(round8(tint[0] * glaze), cover) + scale8(p.r, kept),
+          scale8(round8(tint[1] * glaze), cover) + scale8(p.g, kept),
+          scale8(round8(tint[2] * glaze), cover) + scale8(p.b, kept)};
+}
+
+// Scratch of one band of rows: the channels of a row where pools overlap, and per pool, the
+// coverage shares of its pixels and their distances from its light in reaches, the latter found
+// by the erasing and used again by the tint.
+struct RowPlanes {
+  explicit RowPlanes(int w) : a(w), r(w), g(w), b(w) {}
+  std::vector<float> a, r, g, b, shares, reaches;
+};
+
+// The coverage of a pool's row as shares, 0..1: read as floats, the pixel loops work four
+// pixels at a time rather than sixteen, which would not fit the registers.
+void sharesOf(const PoolRow& p, float* shares) {
+  for (int x = p.x0; x < p.x1; ++x) shares[x - p.x0] = share(p.cover[x - p.x0]);
+}
+
+// The run of a row a pool covers alone: the darkness erased and tinted in one go.
+void lightAlone(const PoolRow p, const float* shares, const float* tint, const Pixel& dark, uint32_t* out) {
+  const float invR = p.invR, t[3] = {tint[0], tint[1], tint[2]};
+  for (int x = p.x0; x < p.x1; ++x) {
+    const float s = rootOf(squaredDistance(p, x)) * invR, cover = shares[x - p.x0];
+    out[x] = packed(glazed(erased(dark, keptByErase(s, cover)), s, cover, t));
+  }
+}
+
+void erasePool(const PoolRow p, const float* shares, float* reaches, RowPlanes& planes) {
   float *a = planes.a.data(), *r = planes.r.data(), *g = planes.g.data(), *b = planes.b.data();
   const float invR = p.invR;
   for (int x = p.x0; x < p.x1; ++x) {
-    // Within the reach, so both lines are >= 0; the falloff is the lesser of them.
     const float s = rootOf(squaredDistance(p, x)) * invR;
     reaches[x - p.x0] = s;
-    const float inner = round8(255 * (1 - (1 - ERASE_MID) / ERASE_MID_AT * s));
-    const float outer = round8(255 * ERASE_MID / (1 - ERASE_MID_AT) * (1 - s));
-    const float kept = 255 - scale8(inner < outer ? inner : outer, p.cover[x - p.x0]);
-    a[x] = scale8(a[x], kept);
-    r[x] = scale8(r[x], kept);
-    g[x] = scale8(g[x], kept);
-    b[x] = scale8(b[x], kept);
+    const Pixel q = erased({a[x], r[x], g[x], b[x]}, keptByErase(s, shares[x - p.x0]));
+    a[x] = q.a, r[x] = q.r, g[x] = q.g, b[x] = q.b;
   }
 }
 
-void glazePool(const PoolRow& p, const float* tint, const float* reaches, RowPlanes& planes) {
+void glazePool(const PoolRow p, const float* shares, const float* tint, const float* reaches, RowPlanes& planes) {
   float *a = planes.a.data(), *r = planes.r.data(), *g = planes.g.data(), *b = planes.b.data();
-  const float tr = tint[0], tg = tint[1], tb = tint[2];
+  const float t[3] = {tint[0], tint[1], tint[2]};
   for (int x = p.x0; x < p.x1; ++x) {
-    const float glaze = GLAZE * (1 - reaches[x - p.x0]), cover = p.cover[x - p.x0];
-    const float sa = scale8(round8(255 * glaze), cover), kept = 255 - sa;
-    a[x] = sa + scale8(a[x], kept);
-    r[x] = scale8(round8(tr * glaze), cover) + scale8(r[x], kept);
-    g[x] = scale8(round8(tg * glaze), cover) + scale8(g[x], kept);
-    b[x] = scale8(round8(tb * glaze), cover) + scale8(b[x], kept);
+    const Pixel q = glazed({a[x], r[x], g[x], b[x]}, reaches[x - p.x0], shares[x - p.x0], t);
+    a[x] = q.a, r[x] = q.r, g[x] = q.g, b[x] = q.b;
   }
 }
 
-void composeRow(const std::vector<const PoolTile*>& lit, int y, int x0, int x1, QRgb darkness, RowPlanes& p,
-                uint32_t* out) {
-  std::fill(p.a.begin() + x0, p.a.begin() + x1, static_cast<float>(qAlpha(darkness)));
-  std::fill(p.r.begin() + x0, p.r.begin() + x1, static_cast<float>(qRed(darkness)));
-  std::fill(p.g.begin() + x0, p.g.begin() + x1, static_cast<float>(qGreen(darkness)));
-  std::fill(p.b.begin() + x0, p.b.begin() + x1, static_cast<float>(qBlue(darkness)));
+// A stretch of a row covered by pools without a gap, and how many of the row's pools cover it.
+struct Run {
+  int x0, x1, pools;
+};
+
+// The covered columns of a row merged into disjoint runs, left to right, and for every pool the
+// run it lies in.
+std::vector<Run> runsOf(const std::vector<PoolRow>& rows, std::vector<size_t>& runOfPool) {
+  std::vector<size_t> order(rows.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](size_t p, size_t q) { return rows[p].x0 < rows[q].x0; });
+  std::vector<Run> runs;
+  runOfPool.assign(rows.size(), 0);
+  for (size_t k : order) {
+    const PoolRow& p = rows[k];
+    if (!runs.empty() && p.x0 <= runs.back().x1) {
+      runs.back().x1 = std::max(runs.back().x1, p.x1);
+      ++runs.back().pools;
+    } else {
+      runs.push_back({p.x0, p.x1, 1});
+    }
+    runOfPool[k] = runs.size() - 1;
+  }
+  return runs;
+}
+
+// One row of the layer lit by `lit`, the pools crossing it, in order. A pool alone in its run is
+// drawn straight into the row; where pools overlap, the row's channels are kept in planes while
+// every pool erases in turn and then every pool tints in turn.
+void composeRow(const std::vector<const PoolTile*>& lit, int y, int W, QRgb darkness, RowPlanes& p, uint32_t* out) {
   std::vector<PoolRow> rows;
-  size_t reaches = 0;
-  for (const PoolTile* t : lit) {
-    rows.push_back(rowOf(*t, y));
-    reaches += static_cast<size_t>(rows.back().x1 - rows.back().x0);
+  for (const PoolTile* t : lit) rows.push_back(rowOf(*t, y));
+  std::vector<size_t> runOfPool;
+  const std::vector<Run> runs = runsOf(rows, runOfPool);
+  const Pixel dark{static_cast<float>(qAlpha(darkness)), static_cast<float>(qRed(darkness)),
+                   static_cast<float>(qGreen(darkness)), static_cast<float>(qBlue(darkness))};
+  int done = 0;
+  for (const Run& run : runs) {
+    std::fill(out + done, out + run.x0, darkness);
+    done = run.x1;
+    if (run.pools == 1) continue;
+    std::fill(p.a.begin() + run.x0, p.a.begin() + run.x1, dark.a);
+    std::fill(p.r.begin() + run.x0, p.r.begin() + run.x1, dark.r);
+    std::fill(p.g.begin() + run.x0, p.g.begin() + run.x1, dark.g);
+    std::fill(p.b.begin() + run.x0, p.b.begin() + run.x1, dark.b);
   }
-  if (p.reaches.size() < reaches) p.reaches.resize(reaches);
-  float* at = p.reaches.data();
-  for (const PoolRow& row : rows) {
-    erasePool(row, at, p);
-    at += row.x1 - row.x0;
-  }
-  at = p.reaches.data();
+  std::fill(out + done, out + W, darkness);
+  size_t cells = 0;
+  for (const PoolRow& row : rows) cells += static_cast<size_t>(row.x1 - row.x0);
+  if (p.shares.size() < cells) p.shares.resize(cells), p.reaches.resize(cells);
+  // Each pool's scratch starts where the previous pool's ends.
+  size_t at = 0;
+  std::vector<size_t> overlapping;
+  std::vector<size_t> starts;
   for (size_t k = 0; k < rows.size(); ++k) {
-    glazePool(rows[k], lit[k]->tint, at, p);
-    at += rows[k].x1 - rows[k].x0;
+    sharesOf(rows[k], p.shares.data() + at);
+    if (runs[runOfPool[k]].pools == 1) {
+      lightAlone(rows[k], p.shares.data() + at, lit[k]->tint, dark, out);
+    } else {
+      overlapping.push_back(k);
+      starts.push_back(at);
+    }
+    at += static_cast<size_t>(rows[k].x1 - rows[k].x0);
   }
-  // Every channel is whole by now.
+  if (overlapping.empty()) return;
+  for (size_t i = 0; i < overlapping.size(); ++i)
+    erasePool(rows[overlapping[i]], p.shares.data() + starts[i], p.reaches.data() + starts[i], p);
+  for (size_t i = 0; i < overlapping.size(); ++i)
+    glazePool(rows[overlapping[i]], p.shares.data() + starts[i], lit[overlapping[i]]->tint,
+              p.reaches.data() + starts[i], p);
   const float *a = p.a.data(), *r = p.r.data(), *g = p.g.data(), *b = p.b.data();
-  for (int x = x0; x < x1; ++x)
-    out[x] = static_cast<uint32_t>(static_cast<int>(a[x])) << 24 |
-             static_cast<uint32_t>(static_cast<int>(r[x]) << 16 | static_cast<int>(g[x]) << 8 | static_cast<int>(b[x]));
+  for (const Run& run : runs)
+    if (run.pools > 1)
+      for (int x = run.x0, end = run.x1; x < end; ++x) out[x] = packed({a[x], r[x], g[x], b[x]});
 }
 
 void composeRows(const std::vector<PoolTile>& tiles, uchar* bits, qsizetype stride, int W, QRgb darkness, int y0,
-                 int y1) {
-  RowPlanes planes(W);
+                 int y1, RowPlanes& planes) {
   std::vector<const PoolTile*> lit;
   for (int y = y0; y < y1; ++y) {
     auto* out = reinterpret_cast<uint32_t*>(bits + y * stride);
     lit.clear();
-    int x0 = W, x1 = 0;
     for (const PoolTile& t : tiles) {
       const int row = y - t.box.top();
-      if (row < 0 || row >= t.box.height() || t.from[row] >= t.to[row]) continue;
-      lit.push_back(&t);
-      x0 = std::min(x0, t.box.left() + t.from[row]);
-      x1 = std::max(x1, t.box.left() + t.to[row]);
+      if (row >= 0 && row < t.box.height() && t.from[row] < t.to[row]) lit.push_back(&t);
     }
-    if (lit.empty()) x0 = x1 = W;
-    std::fill(out, out + x0, darkness);
-    std::fill(out + x1, out + W, darkness);
-    if (!lit.empty()) composeRow(lit, y, x0, x1, darkness, planes, out);
+    if (lit.empty())
+      std::fill(out, out + W, darkness);
+    else
+      composeRow(lit, y, W, darkness, planes, out);
   }
 }
 
@@ -209,8 +290,16 @@ void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>&
   uchar* bits = layer.bits();
   const qsizetype stride = layer.bytesPerLine();
   const int W = layer.width();
-  forRowBands(layer.height(), coreCount(), static_cast<long long>(W) * layer.height(),
-              [&](int y0, int y1) { composeRows(tiles, bits, stride, W, darkness, y0, y1); });
+  // The pools gather where the rooms are: the threads take turns at short runs of rows, so each
+  // gets its share of them.
+  constexpr int CHUNK = 16;
+  const int H = layer.height(), threads = coreCount();
+  forRowBands(threads, threads, static_cast<long long>(W) * H, [&](int first, int last) {
+    RowPlanes planes(W);
+    for (int t = first; t < last; ++t)
+      for (int y = t * CHUNK; y < H; y += threads * CHUNK)
+        composeRows(tiles, bits, stride, W, darkness, y, std::min(H, y + CHUNK), planes);
+  });
 }
 
 }  // namespace tolva::render
