@@ -1,6 +1,7 @@
 #include "core/battle/lights.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -25,6 +26,16 @@ namespace {
 
 constexpr double STEP = 0.75;  // the march's step along a ray, pixels
 
+// The samples a ray may leap from one in a block whose open space is k: every point within k - 1
+// blocks in rows and columns lies in open blocks; a hair's margin keeps the rounding of the sample
+// positions out of it.
+constexpr std::array<int, 256> LEAPS = [] {
+  std::array<int, 256> leaps{};
+  for (int k = 0; k < 256; ++k)
+    leaps[k] = k > 1 ? std::max(1, static_cast<int>(((k - 1) * OPEN_BLOCK - 0.01) / STEP)) : 1;
+  return leaps;
+}();
+
 // How far the ray from (x, y) along (ca, sa) lights, sampling every STEP pixels while below r.
 // With `open`, the samples that lie within the open space around the current one are leapt over:
 // they can be neither blocked nor off the map, so the result is the same.
@@ -38,11 +49,10 @@ double rayEnd(const uint8_t* mask, const OpenSpace* open, int W, int H, double x
     // Truncation is the floor here: negative positions are off the map before it is taken.
     if (px < 0 || py < 0 || px >= W || py >= H) return std::min(r, d);
     const auto ix = static_cast<size_t>(px), iy = static_cast<size_t>(py);
-    if (mask[iy * W + ix] != 0) return std::min(r, d + into);
+    // An open block holds no blocked pixel, so the raster need not be read there.
     const int k = open ? open->clear[iy / OPEN_BLOCK * open->cols + ix / OPEN_BLOCK] : 0;
-    // Every point within (k - 1) blocks in rows and columns lies in open blocks; a hair's margin
-    // keeps the rounding of the sample positions out of it.
-    n += k > 1 ? std::max(1LL, static_cast<long long>(((k - 1) * OPEN_BLOCK - 0.01) / STEP)) : 1;
+    if (k == 0 && mask[iy * W + ix] != 0) return std::min(r, d + into);
+    n += LEAPS[k];
   }
 }
 
