@@ -33,14 +33,14 @@ struct PoolTile {
 // write floats that could otherwise alias its members.
 struct PoolRow {
   int x0 = 0, x1 = 0;
-  uint8_t* cover = nullptr;
+  const uint8_t* cover = nullptr;
   float dy2 = 0, lx = 0, r2 = 0, invR = 0;
 };
 
 PoolRow rowOf(const PoolTile& t, int y) {
   const int row = y - t.box.top();
   const float dy = static_cast<float>(y) + 0.5f - t.y;
-  uint8_t* cover = const_cast<uint8_t*>(t.cover.data()) + static_cast<size_t>(row) * t.box.width() + t.from[row];
+  const uint8_t* cover = t.cover.data() + static_cast<size_t>(row) * t.box.width() + t.from[row];
   return {t.box.left() + t.from[row], t.box.left() + t.to[row], cover, dy * dy, t.x, t.r * t.r, 1 / t.r};
 }
 
@@ -82,8 +82,8 @@ PoolTile coverPool(art::CoverageMask& mask, const LightPool& p, const QRect& lay
   for (int y = top; y < top + h; ++y) {
     if (t.from[y - top] >= t.to[y - top]) continue;
     const PoolRow row = rowOf(t, y);
-    for (int x = row.x0; x < row.x1; ++x)
-      row.cover[x - row.x0] = squaredDistance(row, x) < row.r2 ? row.cover[x - row.x0] : 0;
+    uint8_t* cover = t.cover.data() + (row.cover - t.cover.data());
+    for (int x = row.x0; x < row.x1; ++x) cover[x - row.x0] = squaredDistance(row, x) < row.r2 ? cover[x - row.x0] : 0;
   }
   return t;
 }
