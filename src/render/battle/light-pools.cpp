@@ -104,6 +104,16 @@ inline float round8(float v) {
   constexpr float ROUND = 12582912.f;
   return (v + ROUND) - ROUND;
 }
+// How many reaches pixel x's centre lies from the light, to the nearest 1/1023: the steps in which
+// a gradient is painted from its colour table.
+inline float reachesAt(const PoolRow& p, int x) {
+  return round8(rootOf(squaredDistance(p, x)) * p.invR * 1023) * (1 / 1023.f);
+}
+
+// Whole numbers from floats >= 0, and a 16-bit channel rounded to 8 bits as colour tables do.
+inline float floorOf(float v) { return static_cast<float>(static_cast<int>(v)); }
+inline float to8(float v16) { return floorOf((v16 - floorOf(v16 / 256) + 128) / 256); }
+
 // v scaled by by / 255 (by 0..255) and rounded, as an 8-bit blend scales by a byte. Both are whole,
 // so v * by / 255 is never within 1/510 of a tie, which the rounding of `share` cannot bridge.
 inline float share(float by) { return by * (1 / 255.f); }
@@ -122,9 +132,14 @@ inline uint32_t packed(const Pixel& p) {
 // The share of a pixel a pool leaves, s reaches from its light, with coverage share `cover`.
 // Within the reach both lines are >= 0; the falloff is the lesser of them.
 inline float keptByErase(float s, float cover) {
-  const float inner = round8(255 * (1 - (1 - ERASE_MID) / ERASE_MID_AT * s));
-  const float outer = round8(255 * ERASE_MID / (1 - ERASE_MID_AT) * (1 - s));
-  return share(255 - scale8(inner < outer ? inner : outer, cover));
+  // As a gradient's colour table has it: 16-bit alphas mixed in 256ths between the stops, then
+  // rounded to 8 bits.
+  constexpr float FULL = 65535, MID = 51117;  // the stops' alphas in 16 bits
+  const float near = round8(256 * s / ERASE_MID_AT), far = round8(256 * (s - ERASE_MID_AT) / (1 - ERASE_MID_AT));
+  const float inner = floorOf(FULL * (256 - near) / 256) + floorOf(MID * near / 256);
+  const float outer = floorOf(MID * (256 - far) / 256);
+  // Each mix runs on past its stop, where it exceeds the other: the lesser is the one that holds.
+  return share(255 - scale8(to8(inner < outer ? inner : outer), cover));
 }
 
 inline Pixel erased(const Pixel& p, float kept) {
@@ -156,18 +171,17 @@ void sharesOf(const PoolRow& p, float* shares) {
 
 // The run of a row a pool covers alone: the darkness erased and tinted in one go.
 void lightAlone(const PoolRow p, const float* shares, const float* tint, const Pixel& dark, uint32_t* out) {
-  const float invR = p.invR, t[3] = {tint[0], tint[1], tint[2]};
+  const float t[3] = {tint[0], tint[1], tint[2]};
   for (int x = p.x0; x < p.x1; ++x) {
-    const float s = rootOf(squaredDistance(p, x)) * invR, cover = shares[x - p.x0];
+    const float s = reachesAt(p, x), cover = shares[x - p.x0];
     out[x] = packed(glazed(erased(dark, keptByErase(s, cover)), s, cover, t));
   }
 }
 
 void erasePool(const PoolRow p, const float* shares, float* reaches, RowPlanes& planes) {
   float *a = planes.a.data(), *r = planes.r.data(), *g = planes.g.data(), *b = planes.b.data();
-  const float invR = p.invR;
   for (int x = p.x0; x < p.x1; ++x) {
-    const float s = rootOf(squaredDistance(p, x)) * invR;
+    const float s = reachesAt(p, x);
     reaches[x - p.x0] = s;
     const Pixel q = erased({a[x], r[x], g[x], b[x]}, keptByErase(s, shares[x - p.x0]));
     a[x] = q.a, r[x] = q.r, g[x] = q.g, b[x] = q.b;
