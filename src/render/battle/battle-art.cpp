@@ -267,16 +267,11 @@ const QImage& BattleArt::lightLayer() const {
   lightKey_ = std::move(key);
   if (light_.width() != map.W || light_.height() != map.H)
     light_ = QImage(map.W, map.H, QImage::Format_ARGB32_Premultiplied);
-  // Each light's rays are independent of the others': the cores share the lights.
-  std::vector<LightPool> pools(lights.size());
-  const long long work = static_cast<long long>(lights.size()) * 720 * 300;
-  forRowBands(static_cast<int>(lights.size()), coreCount(), work, [&](int from, int to) {
-    for (int k = from; k < to; ++k) {
-      const Light& l = lights[k];
-      pools[k] = {l.x, l.y, l.r, rgbOf(l.color), visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, l.x, l.y, l.r)};
-    }
+  std::vector<LightPool> pools;
+  for (const Light& l : lights) pools.push_back({l.x, l.y, l.r, rgbOf(l.color)});
+  paintLightPools(light_, nightDarkness(), pools, [&](const LightPool& p) {
+    return visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, p.x, p.y, p.r);
   });
-  paintLightPools(light_, nightDarkness(), pools);
   return light_;
 }
 

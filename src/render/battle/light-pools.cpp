@@ -50,13 +50,13 @@ inline float squaredDistance(const PoolRow& p, int x) {
   return dx * dx + p.dy2;
 }
 
-PoolTile coverPool(art::CoverageMask& mask, const LightPool& p, const QRect& layer) {
+PoolTile coverPool(art::CoverageMask& mask, const LightPool& p, const std::vector<Point>& seen, const QRect& layer) {
   PoolTile t;
-  if (!(p.r > 0) || p.seen.empty()) return t;
+  if (!(p.r > 0) || seen.empty()) return t;
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
-  path.moveTo(p.seen.front().x, p.seen.front().y);
-  for (size_t k = 1; k < p.seen.size(); ++k) path.lineTo(p.seen[k].x, p.seen[k].y);
+  path.moveTo(seen.front().x, seen.front().y);
+  for (size_t k = 1; k < seen.size(); ++k) path.lineTo(seen[k].x, seen[k].y);
   path.closeSubpath();
   t.box = path.controlPointRect().toAlignedRect().intersected(layer);
   if (t.box.isEmpty()) return t;
@@ -290,30 +290,41 @@ void composeRows(const std::vector<PoolTile>& tiles, uchar* bits, qsizetype stri
   }
 }
 
+// Calls work(scratch, i) for every i in [0, count) across the cores, which take the items in
+// turns, so neighbours of unequal cost are shared out evenly; each core has the scratch
+// makeScratch() returns. `pixels` is the amount of work, as for forRowBands.
+template <class MakeScratch, class Work>
+void inTurns(int count, long long pixels, MakeScratch&& makeScratch, Work&& work) {
+  const int threads = coreCount();
+  forRowBands(threads, threads, pixels, [&](int first, int last) {
+    auto scratch = makeScratch();
+    for (int t = first; t < last; ++t)
+      for (int i = t; i < count; i += threads) work(scratch, i);
+  });
+}
+
 }  // namespace
 
-void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>& pools) {
+void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>& pools, const PoolSight& sight) {
   const QRect area = layer.rect();
   std::vector<PoolTile> tiles(pools.size());
   long long work = 0;
   for (const LightPool& p : pools) work += static_cast<long long>(4 * p.r * p.r);
-  forRowBands(static_cast<int>(pools.size()), coreCount(), work, [&](int from, int to) {
-    art::CoverageMask mask;
-    for (int k = from; k < to; ++k) tiles[k] = coverPool(mask, pools[k], area);
-  });
+  inTurns(
+      static_cast<int>(pools.size()), work, [] { return art::CoverageMask(); },
+      [&](art::CoverageMask& mask, int k) {
+        if (pools[k].r > 0) tiles[k] = coverPool(mask, pools[k], sight(pools[k]), area);
+      });
   uchar* bits = layer.bits();
   const qsizetype stride = layer.bytesPerLine();
-  const int W = layer.width();
-  // The pools gather where the rooms are: the threads take turns at short runs of rows, so each
-  // gets its share of them.
+  const int W = layer.width(), H = layer.height();
+  // The pools gather where the rooms are: short runs of rows, taken in turns, share them out.
   constexpr int CHUNK = 16;
-  const int H = layer.height(), threads = coreCount();
-  forRowBands(threads, threads, static_cast<long long>(W) * H, [&](int first, int last) {
-    RowPlanes planes(W);
-    for (int t = first; t < last; ++t)
-      for (int y = t * CHUNK; y < H; y += threads * CHUNK)
-        composeRows(tiles, bits, stride, W, darkness, y, std::min(H, y + CHUNK), planes);
-  });
+  inTurns(
+      (H + CHUNK - 1) / CHUNK, static_cast<long long>(W) * H, [W] { return RowPlanes(W); },
+      [&](RowPlanes& planes, int chunk) {
+        composeRows(tiles, bits, stride, W, darkness, chunk * CHUNK, std::min(H, (chunk + 1) * CHUNK), planes);
+      });
 }
 
 }  // namespace tolva::render

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <vector>
 
 #include "core/document/geometry.h"
@@ -14,14 +15,17 @@ struct LightPool {
   double x = 0, y = 0;     // where the light stands, map pixels
   double r = 0;            // how far it reaches; a pool of reach 0 or less shows nothing
   QRgb tint = 0;           // the colour of its warm glow; the alpha byte is ignored
-  std::vector<Point> seen;  // the polygon it lights, around (x, y)
 };
 
+// The polygon a pool lights around its light, where walls leave it; asked from several threads
+// at once.
+using PoolSight = std::function<std::vector<Point>(const LightPool&)>;
+
 // Fills `layer` (premultiplied ARGB32) with `darkness` (premultiplied), then takes the darkness
-// away within every pool's polygon by a radial falloff from the light, fully at its centre, to 0.78
+// away within every pool's polygon (from `sight`) by a radial falloff from the light, fully at its centre, to 0.78
 // at 0.55 of its reach, to nothing at its reach (overlapping pools take away in turn), and then
 // glazes every pool's polygon, in order, with its tint, 0.3 opaque at the centre fading to nothing
 // at the reach.
-void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>& pools);
+void paintLightPools(QImage& layer, QRgb darkness, const std::vector<LightPool>& pools, const PoolSight& sight);
 
 }  // namespace tolva::render

@@ -31,15 +31,19 @@ std::vector<uint8_t> wallMask() {
   return mask;
 }
 
-std::vector<LightPool> poolsOf(const std::vector<Lamp>& lamps, const std::vector<uint8_t>& mask) {
+std::vector<LightPool> poolsOf(const std::vector<Lamp>& lamps) {
   std::vector<LightPool> pools;
-  for (const Lamp& l : lamps) pools.push_back({l.x, l.y, l.r, l.tint, visibilityPolygon(mask.data(), W, H, l.x, l.y, l.r)});
+  for (const Lamp& l : lamps) pools.push_back({l.x, l.y, l.r, l.tint});
   return pools;
+}
+
+PoolSight sightOver(const std::vector<uint8_t>& mask) {
+  return [&mask](const LightPool& p) { return visibilityPolygon(mask.data(), W, H, p.x, p.y, p.r); };
 }
 
 // The same layer through the drawing context: the darkness, every pool's gradient filled over its
 // polygon erasing it, then every pool's tint over it.
-QImage drawnByCanvas(const std::vector<Lamp>& lamps, const std::vector<LightPool>& pools) {
+QImage drawnByCanvas(const std::vector<Lamp>& lamps, const std::vector<LightPool>& pools, const PoolSight& sight) {
   art::Canvas2D c(W, H);
   c.setFillStyle("rgba(6,10,26,0.8)");
   c.fillRect(0, 0, W, H);
@@ -48,7 +52,7 @@ QImage drawnByCanvas(const std::vector<Lamp>& lamps, const std::vector<LightPool
     for (const auto& [at, colour] : stops) g->addColorStop(at, colour);
     c.setFillStyle(g);
     c.beginPath();
-    for (const Point& q : p.seen) c.lineTo(q.x, q.y);
+    for (const Point& q : sight(p)) c.lineTo(q.x, q.y);
     c.closePath();
     c.fill();
   };
@@ -76,10 +80,10 @@ int largestDifference(const QImage& a, const QImage& b) {
   return most;
 }
 
-QImage painted(const std::vector<LightPool>& pools) {
+QImage painted(const std::vector<LightPool>& pools, const PoolSight& sight) {
   QImage layer(W, H, QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::green);  // every pixel must be written
-  paintLightPools(layer, DARK, pools);
+  paintLightPools(layer, DARK, pools, sight);
   return layer;
 }
 
@@ -97,8 +101,8 @@ TEST(LightPools, MatchTheDrawingContextsGradientFillsWithinRounding) {
       {{300, 150, 0, "255,180,107", qRgb(255, 180, 107)}, {330, 200, 120, "111,216,255", qRgb(111, 216, 255)}},
   };
   for (size_t s = 0; s < scenes.size(); ++s) {
-    const std::vector<LightPool> pools = poolsOf(scenes[s], mask);
-    const QImage ours = painted(pools), theirs = drawnByCanvas(scenes[s], pools);
+    const std::vector<LightPool> pools = poolsOf(scenes[s]);
+    const QImage ours = painted(pools, sightOver(mask)), theirs = drawnByCanvas(scenes[s], pools, sightOver(mask));
     EXPECT_LE(largestDifference(ours, theirs), 2) << "scene " << s;
     // Premultiplied: no channel above its alpha.
     for (int y = 0; y < H; ++y)
@@ -111,7 +115,7 @@ TEST(LightPools, MatchTheDrawingContextsGradientFillsWithinRounding) {
 
 TEST(LightPools, LightStopsAtWallsAndFadesToTheDarknessAtItsReach) {
   const std::vector<uint8_t> mask = wallMask();
-  const QImage layer = painted(poolsOf({{150, 140, 150, "", qRgb(255, 180, 107)}}, mask));
+  const QImage layer = painted(poolsOf({{150, 140, 150, "", qRgb(255, 180, 107)}}), sightOver(mask));
   // Fully lit at the light: what is left is the tint, 0.3 opaque.
   EXPECT_NEAR(qAlpha(layer.pixel(150, 140)), 76, 1);
   EXPECT_NEAR(qRed(layer.pixel(150, 140)), 76, 1);
@@ -125,7 +129,7 @@ TEST(LightPools, LightStopsAtWallsAndFadesToTheDarknessAtItsReach) {
   EXPECT_LT(qAlpha(layer.pixel(240, 145)), 150);
   QImage dark(W, H, QImage::Format_ARGB32_Premultiplied);
   dark.fill(DARK);
-  EXPECT_EQ(painted({}), dark);
+  EXPECT_EQ(painted({}, sightOver(mask)), dark);
 }
 
 }  // namespace
