@@ -98,24 +98,27 @@ inline float rootOf(float q) {
   return q * y;
 }
 
-// The pixels are kept whole between steps, and each step rounds as a blend of 8-bit pixels does:
-// the gradient's colour, then that colour scaled by the coverage, then the blend.
+// Rounds to the nearest whole number, ties to even: adding and removing 1.5 * 2^23 rounds in the
+// default rounding mode.
 inline float round8(float v) {
   constexpr float ROUND = 12582912.f;
   return (v + ROUND) - ROUND;
 }
+
 // How many reaches pixel x's centre lies from the light, to the nearest 1/1023: the steps in which
 // a gradient is painted from its colour table.
 inline float reachesAt(const PoolRow& p, int x) {
   return round8(rootOf(squaredDistance(p, x)) * p.invR * 1023) * (1 / 1023.f);
 }
 
-// Whole numbers from floats >= 0, and a 16-bit channel rounded to 8 bits as colour tables do.
+// Whole numbers from floats, toward zero, and a 16-bit channel rounded to 8 bits as colour tables do.
 inline float floorOf(float v) { return static_cast<float>(static_cast<int>(v)); }
 inline float to8(float v16) { return floorOf((v16 - floorOf(v16 / 256) + 128) / 256); }
 
-// v scaled by by / 255 (by 0..255) and rounded, as an 8-bit blend scales by a byte. Both are whole,
-// so v * by / 255 is never within 1/510 of a tie, which the rounding of `share` cannot bridge.
+// The pixels are kept whole between steps, and each step rounds as a blend of 8-bit pixels does:
+// the gradient's colour, then that colour scaled by the coverage, then the blend. scale8 scales v
+// by by / 255 (by 0..255, given as its share) and rounds: both are whole, so v * by / 255 is never
+// within 1/510 of a tie, which the rounding of `share` cannot bridge.
 inline float share(float by) { return by * (1 / 255.f); }
 inline float scale8(float v, float byShare) { return round8(v * byShare); }
 
@@ -129,16 +132,16 @@ inline uint32_t packed(const Pixel& p) {
          static_cast<uint32_t>(static_cast<int>(p.r) << 16 | static_cast<int>(p.g) << 8 | static_cast<int>(p.b));
 }
 
-// The share of a pixel a pool leaves, s reaches from its light, with coverage share `cover`.
-// Within the reach both lines are >= 0; the falloff is the lesser of them.
+// The share of a pixel a pool leaves, s reaches from its light (s <= 1), with coverage share
+// `cover`. The falloff is as a gradient's colour table has it: 16-bit alphas mixed in 256ths
+// between the stops, then rounded to 8 bits.
 inline float keptByErase(float s, float cover) {
-  // As a gradient's colour table has it: 16-bit alphas mixed in 256ths between the stops, then
-  // rounded to 8 bits.
-  constexpr float FULL = 65535, MID = 51117;  // the stops' alphas in 16 bits
+  constexpr float FULL = 65535, MID = static_cast<int>(ERASE_MID * 65535 + 0.5f);  // the stops' alphas
   const float near = round8(256 * s / ERASE_MID_AT), far = round8(256 * (s - ERASE_MID_AT) / (1 - ERASE_MID_AT));
   const float inner = floorOf(FULL * (256 - near) / 256) + floorOf(MID * near / 256);
   const float outer = floorOf(MID * (256 - far) / 256);
-  // Each mix runs on past its stop, where it exceeds the other: the lesser is the one that holds.
+  // Both mixes are found everywhere, and each runs on past its stop, where it exceeds the other:
+  // the lesser is the one that holds (a choice by s would keep the loops from being vectorised).
   return share(255 - scale8(to8(inner < outer ? inner : outer), cover));
 }
 
