@@ -178,7 +178,7 @@ void BM_NightLighting(benchmark::State& state) {
   art.update();
   for (auto _ : state) {
     map->stamps.back().x += state.iterations() % 2 ? 1 : -1;
-    benchmark::DoNotOptimize(art.lightLayer().image().constBits());
+    benchmark::DoNotOptimize(art.lightLayer().constBits());
   }
 }
 

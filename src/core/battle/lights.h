@@ -47,4 +47,20 @@ std::pair<Point, Point> doorSegment(const Map& map, const Stamp& s);
 std::vector<Point> visibilityPolygon(const uint8_t* mask, int W, int H, double x, double y, double r, int rays = 720,
                                      double into = 3);
 
+// The open space of a blocking raster in blocks of OPEN_BLOCK x OPEN_BLOCK pixels: for every block,
+// how many blocks away (in rows or columns, whichever is more) the nearest one lies that holds a
+// blocked pixel or reaches past the raster's edge, at most 255. A ray marching through open space
+// may leap over the samples it cannot stop at.
+inline constexpr int OPEN_BLOCK = 8;
+struct OpenSpace {
+  int cols = 0, rows = 0;
+  std::vector<uint8_t> clear;  // cols x rows
+};
+OpenSpace openSpace(const uint8_t* mask, int W, int H);
+
+// The same polygon as above, found faster where the light sees far over open ground; `open` is the
+// raster's open space.
+std::vector<Point> visibilityPolygon(const uint8_t* mask, const OpenSpace& open, int W, int H, double x, double y,
+                                     double r, int rays = 720, double into = 3);
+
 }  // namespace tolva

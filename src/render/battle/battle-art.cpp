@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/raster/parallel-rows.h"
+#include "art/css/css-color.h"
 #include "core/battle/lights.h"
 #include "core/battle/rooms.h"
 #include "core/battle/uvtt.h"
 #include "core/document/catalog.h"
+#include "core/raster/parallel-rows.h"
 #include "render/battle/battle-floors.h"
 #include "render/battle/battle-stamps.h"
 #include "render/battle/extra-floors.h"
+#include "render/battle/light-pools.h"
 #include "render/icons/look.h"
 #include "render/overland/chamfer.h"
 #include "render/overland/overland-art.h"
@@ -133,14 +135,6 @@ int stampRank(const std::string& kind) {
   return kind == "token" ? 2 : 1;
 }
 
-// "rgba(R,G,B,a)" from the last six hex digits of an AARRGGBB colour.
-std::string rgbaOf(std::string_view aarrggbb, double alpha) {
-  const unsigned long v = std::stoul(std::string(aarrggbb.substr(aarrggbb.size() - 6)), nullptr, 16);
-  char out[48];
-  std::snprintf(out, sizeof out, "rgba(%lu,%lu,%lu,%g)", (v >> 16) & 255, (v >> 8) & 255, v & 255, alpha);
-  return out;
-}
-
 void polygonPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
   ctx.beginPath();
   for (size_t k = 0; k < pts.size(); ++k)
@@ -151,17 +145,14 @@ void polygonPath(art::Canvas2D& ctx, const std::vector<Point>& pts) {
   ctx.closePath();
 }
 
-// The light's gradient, clipped to what it can see, over the square it reaches.
-void lightPool(art::Canvas2D& ctx, const Light& l, const std::vector<Point>& seen,
-               std::initializer_list<std::pair<double, std::string>> stops) {
-  // The lit polygon never leaves the square the gradient spans, so filling the polygon itself is
-  // the square clipped to it, without the cost of a clip.
-  auto g = ctx.createRadialGradient(l.x, l.y, 0, l.x, l.y, l.r);
-  for (const auto& [at, colour] : stops) g->addColorStop(at, colour);
-  ctx.setFillStyle(g);
-  polygonPath(ctx, seen);
-  ctx.fill();
+// The opaque colour of the last six hex digits of an AARRGGBB colour.
+QRgb rgbOf(std::string_view aarrggbb) {
+  const unsigned long v = std::stoul(std::string(aarrggbb.substr(aarrggbb.size() - 6)), nullptr, 16);
+  return static_cast<QRgb>(0xff000000u | (v & 0xffffffu));
 }
+
+// The torch-lit night's darkness, premultiplied.
+QRgb nightDarkness() { return qPremultiply(art::toQColor(*art::parseCssColor("rgba(6,10,26,0.8)")).rgba()); }
 
 }  // namespace
 
@@ -255,11 +246,12 @@ const BattleArt::Geometry& BattleArt::geometry() const {
     geo_ = Geometry{};
     geo_.key = std::move(key);
     geo_.mask = blockerMask(map, effectiveLayers(map), true);
+    geo_.open = openSpace(geo_.mask.data(), map.W, map.H);
   }
   return geo_;
 }
 
-const art::Canvas2D& BattleArt::lightLayer() const {
+const QImage& BattleArt::lightLayer() const {
   const Geometry& geo = geometry();
   const std::vector<Light> lights = lightSources(map);
   std::string key = geo.key;
@@ -274,27 +266,12 @@ const art::Canvas2D& BattleArt::lightLayer() const {
   if (key == lightKey_ && light_.width() == map.W && light_.height() == map.H) return light_;
   lightKey_ = std::move(key);
   if (light_.width() != map.W || light_.height() != map.H)
-    light_.resize(map.W, map.H);
-  else
-    light_.reset();
-  art::Canvas2D& c = light_;
-  c.setFillStyle("rgba(6,10,26,0.8)");
-  c.fillRect(0, 0, map.W, map.H);
-  // Each light's rays are independent of the others': the cores share the lights.
-  std::vector<std::vector<Point>> seen(lights.size());
-  const long long work = static_cast<long long>(lights.size()) * 720 * 300;
-  forRowBands(static_cast<int>(lights.size()), coreCount(), work, [&](int from, int to) {
-    for (int k = from; k < to; ++k)
-      seen[k] = visibilityPolygon(geo.mask.data(), map.W, map.H, lights[k].x, lights[k].y, lights[k].r);
+    light_ = QImage(map.W, map.H, QImage::Format_ARGB32_Premultiplied);
+  std::vector<LightPool> pools;
+  for (const Light& l : lights) pools.push_back({l.x, l.y, l.r, rgbOf(l.color)});
+  paintLightPools(light_, nightDarkness(), pools, [&](const LightPool& p) {
+    return visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, p.x, p.y, p.r);
   });
-  c.setGlobalCompositeOperation("destination-out");
-  for (size_t k = 0; k < lights.size(); ++k)
-    if (lights[k].r > 0)
-      lightPool(c, lights[k], seen[k], {{0, "rgba(0,0,0,1)"}, {0.55, "rgba(0,0,0,0.78)"}, {1, "rgba(0,0,0,0)"}});
-  c.setGlobalCompositeOperation("source-over");
-  for (size_t k = 0; k < lights.size(); ++k)
-    if (lights[k].r > 0)
-      lightPool(c, lights[k], seen[k], {{0, rgbaOf(lights[k].color, 0.3)}, {1, rgbaOf(lights[k].color, 0)}});
   return light_;
 }
 
@@ -319,13 +296,13 @@ void BattleArt::drawVttOverlay(art::Canvas2D& ctx, double z) const {
     ctx.lineTo(b.x, b.y);
     ctx.stroke();
   }
-  const Raster& mask = geometry().mask;
+  const Geometry& geo = geometry();
   ctx.setStrokeStyle("rgba(255,230,90,0.9)");
   ctx.setFillStyle("#ffe65a");
   ctx.setLineWidth(1.5 / z);
   for (const Light& l : lightSources(map)) {
     ctx.setLineDash({4 / z, 4 / z});
-    polygonPath(ctx, visibilityPolygon(mask.data(), map.W, map.H, l.x, l.y, l.r, 360));
+    polygonPath(ctx, visibilityPolygon(geo.mask.data(), geo.open, map.W, map.H, l.x, l.y, l.r, 360));
     ctx.stroke();
     ctx.setLineDash({});
     ctx.beginPath();
@@ -411,7 +388,7 @@ void BattleArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const {
     drawKept(ctx, 0, "stamps" + std::to_string(v.value()), [&](art::Canvas2D& c) { drawStamps(c, st); });
   }
   if (st == "night" && o.decor) {
-    const art::Canvas2D& dark = lightLayer();
+    const QImage& dark = lightLayer();
     drawKept(ctx, 1, "dark" + lightKey_, [&](art::Canvas2D& c) { c.drawImage(dark, 0, 0); });
   }
   VectorPrint top;

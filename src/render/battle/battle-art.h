@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/battle/lights.h"
 #include "core/battle/wall-trace.h"
 #include "core/document/doc.h"
 #include "core/procgen/noise.h"
@@ -39,7 +40,8 @@ class BattleArt : public RasterArt {
   // What blocks light and sight, cached until the picture or any door changes.
   struct Geometry {
     std::string key;
-    Raster mask;  // walls with doors cut out and closed doors sealed again
+    Raster mask;     // walls with doors cut out and closed doors sealed again
+    OpenSpace open;  // the mask's open space, for marching rays
     // The traced wall outlines (doors open), traced on first use.
     const std::vector<Outline>& walls(const Map& map) const;
 
@@ -48,8 +50,9 @@ class BattleArt : public RasterArt {
   };
   const Geometry& geometry() const;
 
-  // The darkness with a pool of light around every light source, as wide as the map.
-  const art::Canvas2D& lightLayer() const;
+  // The darkness with a pool of light around every light source, as wide as the map
+  // (premultiplied ARGB32).
+  const QImage& lightLayer() const;
 
   // Traced walls, doors and light reach over a context carrying the view transform; z is the view
   // zoom, so lines keep their width on screen.
@@ -75,7 +78,7 @@ class BattleArt : public RasterArt {
   mutable std::string keptKeys_[3];
 
   mutable Geometry geo_;
-  mutable art::Canvas2D light_;
+  mutable QImage light_;
   mutable std::string lightKey_;
   int64_t noiseSeed_;
   double noiseGrid_;

@@ -73,5 +73,61 @@ TEST(VisibilityPolygon, OpenGroundWallsAndTheMapEdge) {
   for (const Point& p : buried) EXPECT_NEAR(std::hypot(p.x - 110.5, p.y - 50), 3, 1e-9);
 }
 
+// Walls of every shape over a map whose size is not a whole number of blocks: a ring, a pillar,
+// thin diagonal and upright lines, scattered single pixels.
+std::vector<uint8_t> clutteredMask(int W, int H) {
+  std::vector<uint8_t> mask(static_cast<size_t>(W) * H, 0);
+  const auto set = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < W && y < H) mask[static_cast<size_t>(y) * W + x] = 1;
+  };
+  for (int i = 20; i < 180; ++i) set(i, 20), set(i, 140), set(20, i - 20), set(180, i - 20);
+  for (int y = 60; y < 75; ++y)
+    for (int x = 90; x < 97; ++x) set(x, y);
+  for (int i = 0; i < 80; ++i) set(230 + i, 10 + i), set(260, 100 + i / 2);
+  for (int i = 0; i < 60; ++i) set((i * 97) % W, (i * 61) % H);
+  return mask;
+}
+
+TEST(VisibilityPolygon, LeapingOverOpenSpaceChangesNoRayEnd) {
+  const int W = 317, H = 203;  // neither a whole number of blocks
+  const std::vector<uint8_t> empty(static_cast<size_t>(W) * H, 0), cluttered = clutteredMask(W, H);
+  struct Case {
+    double x, y, r;
+    int rays;
+  };
+  const std::vector<Case> cases{
+      {100.5, 80.25, 140, 720},  // inside the ring, rays through its wall and off the map
+      {250, 150, 400, 720},      // reach beyond the whole map
+      {1, 1, 60, 360},           // in a corner
+      {316.9, 202.9, 90, 720},   // on the last pixel
+      {93, 65, 50, 720},         // standing in the pillar
+      {200, 100.3, 0.5, 16},     // reach under one step
+      {150, 100, 0, 8},          // no reach
+  };
+  for (const auto* mask : {&empty, &cluttered}) {
+    const OpenSpace open = openSpace(mask->data(), W, H);
+    for (const Case& c : cases)
+      EXPECT_EQ(visibilityPolygon(mask->data(), open, W, H, c.x, c.y, c.r, c.rays),
+                visibilityPolygon(mask->data(), W, H, c.x, c.y, c.r, c.rays))
+          << c.x << "," << c.y << " r " << c.r;
+  }
+}
+
+TEST(OpenSpace, CountsBlocksToTheNearestWallOrEdge) {
+  const int W = 8 * 9, H = 8 * 5 + 3;  // the bottom row of blocks is cut by the edge
+  std::vector<uint8_t> mask(static_cast<size_t>(W) * H, 0);
+  mask[static_cast<size_t>(17) * W + 5] = 1;  // in block (0, 2)
+  const OpenSpace o = openSpace(mask.data(), W, H);
+  ASSERT_EQ(o.cols, 9);
+  ASSERT_EQ(o.rows, 6);
+  const auto at = [&](int bx, int by) { return o.clear[static_cast<size_t>(by) * o.cols + bx]; };
+  EXPECT_EQ(at(0, 2), 0);  // holds the blocked pixel
+  EXPECT_EQ(at(1, 2), 1);
+  EXPECT_EQ(at(4, 2), 3);  // the cut bottom row is 3 blocks down
+  EXPECT_EQ(at(4, 1), 2);  // the top edge is 2 blocks up
+  EXPECT_EQ(at(4, 5), 0);  // cut by the edge
+  EXPECT_EQ(at(8, 0), 1);  // against the outside
+}
+
 }  // namespace
 }  // namespace tolva

@@ -170,8 +170,8 @@ TEST(BattleArt, TorchLightBrightensTheRoomButNotBeyondItsWall) {
   m->stamps = {stampOf("torch", 175, 175)};  // reaches 4 squares, 280 px, far into the other room
   BattleArt art(*m, clock.clock());
   art.update();
-  const art::ImageData light = art.lightLayer().getImageData(0, 0, m->W, m->H);
-  auto alpha = [&](int x, int y) { return light.data[(static_cast<size_t>(y) * m->W + x) * 4 + 3]; };
+  const QImage& light = art.lightLayer();
+  auto alpha = [&](int x, int y) { return qAlpha(light.pixel(x, y)); };
   // The darkness is 0.8 opaque; the light takes most of it away and tints what is left.
   EXPECT_LT(alpha(180, 175), 100);
   EXPECT_LT(alpha(260, 175), 100);
@@ -193,11 +193,12 @@ TEST(BattleArt, TheLightLayerIsKeptUntilALightOrDoorMoves) {
   m->stamps = {stampOf("campfire", 150, 140)};
   BattleArt art(*m, clock.clock());
   art.update();
-  const art::Canvas2D* first = &art.lightLayer();
-  const art::ImageData before = first->getImageData(0, 0, m->W, m->H);
-  EXPECT_EQ(art.lightLayer().getImageData(0, 0, m->W, m->H).data, before.data);
+  const QImage before = art.lightLayer().copy();
+  const qint64 drawn = art.lightLayer().cacheKey();  // changes whenever the pixels are written
+  EXPECT_EQ(art.lightLayer().cacheKey(), drawn);
+  EXPECT_EQ(art.lightLayer(), before);
   m->stamps[0].x = 300;
-  EXPECT_NE(art.lightLayer().getImageData(0, 0, m->W, m->H).data, before.data);
+  EXPECT_NE(art.lightLayer(), before);
 }
 
 TEST(BattleArt, TheVttOverlayTracesWallsDoorsAndLights) {
