@@ -18,6 +18,22 @@ RasterArt::RasterArt(Map& m, Clock clock)
   lastEdit = now();
 }
 
+void RasterArt::drawZoomed(art::Canvas2D& ctx, bool icons) const {
+  const art::Canvas2D* layer = icons ? iconLayer() : nullptr;
+  const std::string key = std::to_string(version) + (layer ? " icons " : " ") + std::string(ctx.imageSmoothingQuality()) +
+                          (ctx.imageSmoothingEnabled() ? " smooth" : "");
+  if (key != zoomedKey_) {
+    zoomed_.forget(zoomedKey_);
+    zoomedKey_ = key;
+  }
+  zoomed_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
+    c.setImageSmoothingEnabled(ctx.imageSmoothingEnabled());
+    c.setImageSmoothingQuality(ctx.imageSmoothingQuality());
+    c.drawImage(canvas, 0, 0);
+    if (layer) c.drawImage(*layer, 0, 0);
+  });
+}
+
 void RasterArt::bumpRevision() { map.rev = map.rev.value_or(0) + 1; }
 
 void RasterArt::invalidate(const MaybeRect& rect) {

@@ -121,6 +121,43 @@ TEST(OverlandArt, ANewSeedRenewsTheNoiseAndRepaints) {
   EXPECT_EQ(f.art.img.data, fullRepaint(*f.map));
 }
 
+// The picture and symbols as the art view draws them at zoom 3, by `art` and by a renderer that
+// never drew before.
+std::pair<art::ImageData, art::ImageData> zoomedAndFresh(const OverlandArt& art, Map& map) {
+  auto draw = [&](const OverlandArt& r) {
+    art::Canvas2D out(240, 160);
+    out.setTransform(3, 0, 0, 3, -150, -90);
+    out.setImageSmoothingQuality("high");
+    r.drawZoomed(out, map.decor.icons);
+    return out.getImageData(0, 0, out.width(), out.height());
+  };
+  ManualClock clock;
+  OverlandArt fresh(map, clock.clock());
+  fresh.update();
+  fresh.rebuildIcons();
+  return {draw(art), draw(fresh)};
+}
+
+TEST(OverlandArt, TheKeptZoomedPictureFollowsEditsSymbolsAndTheIconsSwitch) {
+  Fixture f(variedMap(300, 200));
+  f.art.update();
+  f.art.rebuildIcons();
+  const auto [first, firstFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(first.data, firstFresh.data);
+  // A dab in view, repainted; its symbols not yet redrawn, then redrawn.
+  f.art.invalidate(stampDisk(f.map->terrain.data(), f.map->W, f.map->H, 80, 50, 12, T::MOUNTAIN));
+  f.art.update();
+  const auto [dabbed, dabbedFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_NE(dabbed.data, first.data);
+  f.art.rebuildIcons();
+  const auto [redrawn, redrawnFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(redrawn.data, redrawnFresh.data);
+  f.map->decor.icons = false;
+  const auto [plain, plainFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(plain.data, plainFresh.data);
+  EXPECT_NE(plain.data, redrawn.data);
+}
+
 TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
   auto m = blankMap(400, 200, T::LAND);
   // A ridge 4 px wide (narrower than the 9.6 px footprint) and a massif 80 px wide.
