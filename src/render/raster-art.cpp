@@ -51,6 +51,14 @@ void RasterArt::invalidateAll() {
   lastEdit = now();
 }
 
+PixelBox RasterArt::repaint(const PixelBox& r) {
+  const int D = reach();
+  computeDistance(grown(r, D + 2, map.W, map.H));
+  const PixelBox s = grown(r, D, map.W, map.H);
+  shade(s);
+  return s;
+}
+
 bool RasterArt::update() {
   if (map.style != style) {
     style = map.style;
@@ -63,12 +71,9 @@ bool RasterArt::update() {
     shade({0, 0, map.W, map.H});
     canvas.putImageData(img, 0, 0);
   } else if (dirty) {
-    const int D = reach();
     const PixelBox r = *dirty;
     dirty.reset();
-    computeDistance(grown(r, D + 2, map.W, map.H));
-    const PixelBox s = grown(r, D, map.W, map.H);
-    shade(s);
+    const PixelBox s = repaint(r);
     canvas.putImageData(img, 0, 0, s.x0, s.y0, s.width(), s.height());
   } else {
     return false;

@@ -84,6 +84,9 @@ class RasterArt {
   // Refreshes `dist` and the derived rasters over the window, or the whole map without one.
   virtual void computeDistance(std::optional<PixelBox> window) = 0;
   virtual void shade(const PixelBox& box) = 0;
+  // After the terrain under r changed: the distance window and the shading. Returns the box whose
+  // pixels may have changed; by default everything within reach of r is shaded again.
+  virtual PixelBox repaint(const PixelBox& r);
   double now() const { return clock_(); }
 
  private:
