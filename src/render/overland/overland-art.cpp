@@ -79,7 +79,11 @@ void OverlandArt::computeDistance(std::optional<PixelBox> window) {
 }
 
 void OverlandArt::shade(const PixelBox& box) {
-  shadeOverland(shadingStyle(style), {map, dist.data(), low, fine}, img.data.data(), box);
+  shadeBoxes({box});
+}
+
+void OverlandArt::shadeBoxes(const std::vector<PixelBox>& boxes) {
+  shadeOverland(shadingStyle(style), {map, dist.data(), low, fine}, img.data.data(), boxes);
 }
 
 namespace {
@@ -115,7 +119,7 @@ PixelBox OverlandArt::repaint(const PixelBox& r) {
   // A colour reads the pixel's own distance and the terrain of the pixel and its four neighbours,
   // so around the edited box only the pixels whose distance changed are shaded again.
   const PixelBox edited = grown(r, 1, map.W, map.H);
-  shade(edited);
+  std::vector<PixelBox> boxes{edited};
   PixelBox changed = edited;
   const PixelBox strips[] = {{s.x0, s.y0, s.x1, edited.y0},
                              {s.x0, edited.y1, s.x1, s.y1},
@@ -125,9 +129,10 @@ PixelBox OverlandArt::repaint(const PixelBox& r) {
     if (strip.empty()) continue;
     const PixelBox b = changedWithin(strip, s, distBefore_, dist, W);
     if (b.empty()) continue;
-    shade(b);
+    boxes.push_back(b);
     changed = joined(changed, b);
   }
+  shadeBoxes(boxes);  // in one go, so both cores share the strips as well
   return changed;
 }
 

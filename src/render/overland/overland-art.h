@@ -51,6 +51,7 @@ class OverlandArt : public RasterArt {
 
  private:
   std::string symbolKey() const;
+  void shadeBoxes(const std::vector<PixelBox>& boxes);
   mutable OverlayPictures pictures_;  // the overlay's lettering, vectors and decor at the zoom last drawn
   mutable std::string vectorsKey_;    // the vectors' picture last drawn, dropped once they change
   std::vector<uint16_t> distBefore_;  // the distances a repaint started from, over its reach
