@@ -65,7 +65,16 @@ bool OverlandArt::update() {
   return changed;
 }
 
-int OverlandArt::reach() const { return 48; }
+int OverlandArt::reach() const {
+  // A pixel's colour reads its coast distance up to the style's deepest gradient (painted sea
+  // darkens over 70 px, atlas sea over 90), so a change of coast reaches that far.
+  switch (shadingStyle(style)) {
+    case ShadingStyle::painted: return 72;
+    case ShadingStyle::atlas: return 92;
+    case ShadingStyle::parchment: break;
+  }
+  return 48;
+}
 
 void OverlandArt::computeDistance(std::optional<PixelBox> window) {
   const PixelBox b = window ? *window : PixelBox{0, 0, map.W, map.H};

@@ -36,17 +36,22 @@ TEST(OverlandArt, IncrementalRepaintAfterADabMatchesAFullRepaint) {
     const char* style;
     uint8_t paint;
     double cx, cy;
+    double radius = 9;
+    int W = 300, H = 200;
   };
   // Islands add coast in every style; drowning land also removes coast, which parchment (whose
-  // shading ignores distances beyond 30 px) still repaints exactly.
+  // shading ignores distances beyond 30 px) still repaints exactly. A large dab is shaded by
+  // several threads at once, and moves the coast far enough to change the whole depth of the
+  // painted and atlas seas around it.
   const Case cases[] = {
-      {"parchment", T::LAND, 40, 30},   {"painted", T::LAND, 40, 30}, {"atlas", T::LAND, 40, 30},
-      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},
+      {"parchment", T::LAND, 40, 30},    {"painted", T::LAND, 40, 30},        {"atlas", T::LAND, 40, 30},
+      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},   {"painted", T::LAND, 330, 200, 140, 640, 420},
+      {"parchment", T::OCEAN, 300, 230, 150, 640, 420}, {"atlas", T::LAND, 330, 200, 140, 640, 420},
   };
   for (const Case& c : cases) {
-    Fixture f(variedMap(300, 200, c.style));
+    Fixture f(variedMap(c.W, c.H, c.style));
     f.art.update();
-    const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, 9, c.paint);
+    const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, c.radius, c.paint);
     f.art.invalidate(r);
     const uint64_t before = f.art.version;
     ASSERT_TRUE(f.art.update());
