@@ -18,6 +18,22 @@ RasterArt::RasterArt(Map& m, Clock clock)
   lastEdit = now();
 }
 
+void RasterArt::drawZoomed(art::Canvas2D& ctx, bool icons) const {
+  const art::Canvas2D* layer = icons ? iconLayer() : nullptr;
+  const std::string key = std::to_string(version) + (layer ? " icons " : " ") + std::string(ctx.imageSmoothingQuality()) +
+                          (ctx.imageSmoothingEnabled() ? " smooth" : "");
+  if (key != zoomedKey_) {
+    zoomed_.forget(zoomedKey_);
+    zoomedKey_ = key;
+  }
+  zoomed_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
+    c.setImageSmoothingEnabled(ctx.imageSmoothingEnabled());
+    c.setImageSmoothingQuality(ctx.imageSmoothingQuality());
+    c.drawImage(canvas, 0, 0);
+    if (layer) c.drawImage(*layer, 0, 0);
+  });
+}
+
 void RasterArt::bumpRevision() { map.rev = map.rev.value_or(0) + 1; }
 
 void RasterArt::invalidate(const MaybeRect& rect) {
@@ -35,6 +51,14 @@ void RasterArt::invalidateAll() {
   lastEdit = now();
 }
 
+PixelBox RasterArt::repaint(const PixelBox& r) {
+  const int D = reach();
+  computeDistance(grown(r, D + 2, map.W, map.H));
+  const PixelBox s = grown(r, D, map.W, map.H);
+  shade(s);
+  return s;
+}
+
 bool RasterArt::update() {
   if (map.style != style) {
     style = map.style;
@@ -47,12 +71,9 @@ bool RasterArt::update() {
     shade({0, 0, map.W, map.H});
     canvas.putImageData(img, 0, 0);
   } else if (dirty) {
-    const int D = reach();
     const PixelBox r = *dirty;
     dirty.reset();
-    computeDistance(grown(r, D + 2, map.W, map.H));
-    const PixelBox s = grown(r, D, map.W, map.H);
-    shade(s);
+    const PixelBox s = repaint(r);
     canvas.putImageData(img, 0, 0, s.x0, s.y0, s.width(), s.height());
   } else {
     return false;

@@ -12,6 +12,7 @@
 #include "core/document/doc.h"
 #include "render/custom-stamps.h"
 #include "render/pixel-box.h"
+#include "render/overland/overlay-pictures.h"
 
 namespace tolva::render {
 
@@ -57,6 +58,10 @@ class RasterArt {
   virtual void drawVttOverlay(art::Canvas2D&, double /*z*/) const {}
   // The symbol layer drawn over `canvas`, or nothing when the renderer has none or it is empty.
   virtual const art::Canvas2D* iconLayer() const { return nullptr; }
+  // `canvas`, and the symbol layer over it when `icons`, as a picture kept at the zoom last drawn:
+  // scaling the two whole images anew costs more than a frame may take, while they change only
+  // with edits. ctx's transform maps map pixels; its smoothing settings apply.
+  void drawZoomed(art::Canvas2D& ctx, bool icons) const;
   // A picture from a data URL (a reference picture), or nullptr when it cannot be decoded.
   const QImage* image(const std::string& src) const { return images_.image(src); }
   // The picture of a custom stamp: its project asset, decoded.
@@ -79,12 +84,17 @@ class RasterArt {
   // Refreshes `dist` and the derived rasters over the window, or the whole map without one.
   virtual void computeDistance(std::optional<PixelBox> window) = 0;
   virtual void shade(const PixelBox& box) = 0;
+  // After the terrain under r changed: the distance window and the shading. Returns the box whose
+  // pixels may have changed; by default everything within reach of r is shaded again.
+  virtual PixelBox repaint(const PixelBox& r);
   double now() const { return clock_(); }
 
  private:
   void bumpRevision();
   Clock clock_;
   mutable ImageCache images_;
+  mutable OverlayPictures zoomed_;
+  mutable std::string zoomedKey_;  // the picture drawZoomed last kept
 };
 
 }  // namespace tolva::render

@@ -65,7 +65,16 @@ bool OverlandArt::update() {
   return changed;
 }
 
-int OverlandArt::reach() const { return 48; }
+int OverlandArt::reach() const {
+  // A pixel's colour reads its coast distance up to the style's deepest gradient (painted sea
+  // darkens over 70 px, atlas sea over 90), so a change of coast reaches that far.
+  switch (shadingStyle(style)) {
+    case ShadingStyle::painted: return 72;
+    case ShadingStyle::atlas: return 92;
+    case ShadingStyle::parchment: break;
+  }
+  return 48;
+}
 
 void OverlandArt::computeDistance(std::optional<PixelBox> window) {
   const PixelBox b = window ? *window : PixelBox{0, 0, map.W, map.H};
@@ -79,7 +88,61 @@ void OverlandArt::computeDistance(std::optional<PixelBox> window) {
 }
 
 void OverlandArt::shade(const PixelBox& box) {
-  shadeOverland(shadingStyle(style), {map, dist.data(), low, fine}, img.data.data(), box);
+  shadeBoxes({box});
+}
+
+void OverlandArt::shadeBoxes(const std::vector<PixelBox>& boxes) {
+  shadeOverland(shadingStyle(style), {map, dist.data(), low, fine}, img.data.data(), boxes);
+}
+
+namespace {
+
+// The smallest box holding every pixel of `b` whose distance differs from `before` (laid out over
+// `area`, row by row); empty when none does.
+PixelBox changedWithin(const PixelBox& b, const PixelBox& area, const std::vector<uint16_t>& before,
+                       const std::vector<uint16_t>& dist, int W) {
+  PixelBox found{b.x1, b.y1, b.x0, b.y0};
+  for (int y = b.y0; y < b.y1; ++y) {
+    const uint16_t* now = dist.data() + static_cast<size_t>(y) * W;
+    const uint16_t* was = before.data() + static_cast<size_t>(y - area.y0) * area.width() - area.x0;
+    int x = b.x0;
+    while (x < b.x1 && now[x] == was[x]) ++x;
+    if (x == b.x1) continue;
+    int last = b.x1 - 1;
+    while (now[last] == was[last]) --last;
+    found = joined(found, {x, y, last + 1, y + 1});
+  }
+  return found;
+}
+
+}  // namespace
+
+PixelBox OverlandArt::repaint(const PixelBox& r) {
+  const PixelBox s = grown(r, reach(), map.W, map.H);
+  const int W = map.W;
+  distBefore_.resize(static_cast<size_t>(s.width()) * s.height());
+  for (int y = s.y0; y < s.y1; ++y)
+    std::copy_n(dist.data() + static_cast<size_t>(y) * W + s.x0, s.width(),
+                distBefore_.data() + static_cast<size_t>(y - s.y0) * s.width());
+  computeDistance(grown(r, reach() + 2, map.W, map.H));
+  // A colour reads the pixel's own distance and the terrain of the pixel and its four neighbours,
+  // so around the edited box only the pixels whose distance changed are shaded again.
+  const PixelBox edited = grown(r, 1, map.W, map.H);
+  std::vector<PixelBox> boxes{edited};
+  PixelBox changed = edited;
+  const PixelBox strips[] = {{s.x0, s.y0, s.x1, edited.y0},
+                             {s.x0, edited.y1, s.x1, s.y1},
+                             {s.x0, edited.y0, edited.x0, edited.y1},
+                             {edited.x1, edited.y0, s.x1, edited.y1}};
+  for (const PixelBox& strip : strips) {
+    if (strip.empty()) continue;
+    const PixelBox b = changedWithin(strip, s, distBefore_, dist, W);
+    if (b.empty()) continue;
+    boxes.push_back(b);
+    changed = joined(changed, b);
+  }
+  shadeBoxes(boxes);  // in one go, so both cores share the strips as well
+  return changed;
 }
 
 void OverlandArt::rebuildIcons() {

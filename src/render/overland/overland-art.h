@@ -47,11 +47,14 @@ class OverlandArt : public RasterArt {
   int reach() const override;
   void computeDistance(std::optional<PixelBox> window) override;
   void shade(const PixelBox& box) override;
+  PixelBox repaint(const PixelBox& r) override;
 
  private:
   std::string symbolKey() const;
+  void shadeBoxes(const std::vector<PixelBox>& boxes);
   mutable OverlayPictures pictures_;  // the overlay's lettering, vectors and decor at the zoom last drawn
   mutable std::string vectorsKey_;    // the vectors' picture last drawn, dropped once they change
+  std::vector<uint16_t> distBefore_;  // the distances a repaint started from, over its reach
   int64_t noiseSeed_;  // the map seed the noise fields were made from
 };
 

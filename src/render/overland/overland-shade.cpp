@@ -199,12 +199,29 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
   }
 }
 
+// The boxes' rows taken one after another and split between threads by their pixels, so that a
+// wide box and narrow strips still give each thread an even share.
 template <ShadingStyle S>
-void shadeBox(const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
-  const long long pixels = static_cast<long long>(box.width()) * box.height();
-  const Columns cols(in, box);
-  forRowBands(box.height(), coreCount(), pixels,
-                   [&](int a, int b) { shadeRows<S>(in, cols, rgba, box, box.y0 + a, box.y0 + b); });
+void shadeBoxes(const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes) {
+  std::vector<Columns> cols;
+  long long pixels = 0;
+  for (const PixelBox& b : boxes) {
+    cols.emplace_back(in, b);
+    pixels += static_cast<long long>(b.width()) * b.height();
+  }
+  const int shares = coreCount();
+  forRowBands(shares, shares, pixels, [&](int a, int b) {
+    // The rows whose first pixel, counted through all boxes, falls in this band's pixels.
+    const long long from = pixels * a / shares, to = pixels * b / shares;
+    long long start = 0;
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const long long w = boxes[k].width(), h = boxes[k].height();
+      auto firstRowFrom = [&](long long p) { return std::min(h, (std::max(0LL, p - start) + w - 1) / w); };
+      const int r0 = static_cast<int>(firstRowFrom(from)), r1 = static_cast<int>(firstRowFrom(to));
+      if (r0 < r1) shadeRows<S>(in, cols[k], rgba, boxes[k], boxes[k].y0 + r0, boxes[k].y0 + r1);
+      start += w * h;
+    }
+  });
 }
 
 }  // namespace
@@ -224,12 +241,15 @@ std::string_view shownStyle(std::string_view style) {
   return "parchment";
 }
 
-void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const PixelBox& box) {
-  if (box.empty()) return;
+void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes) {
+  std::vector<PixelBox> shaded;
+  for (const PixelBox& b : boxes)
+    if (!b.empty()) shaded.push_back(b);
+  if (shaded.empty()) return;
   switch (style) {
-    case ShadingStyle::parchment: shadeBox<ShadingStyle::parchment>(in, rgba, box); break;
-    case ShadingStyle::painted: shadeBox<ShadingStyle::painted>(in, rgba, box); break;
-    case ShadingStyle::atlas: shadeBox<ShadingStyle::atlas>(in, rgba, box); break;
+    case ShadingStyle::parchment: shadeBoxes<ShadingStyle::parchment>(in, rgba, shaded); break;
+    case ShadingStyle::painted: shadeBoxes<ShadingStyle::painted>(in, rgba, shaded); break;
+    case ShadingStyle::atlas: shadeBoxes<ShadingStyle::atlas>(in, rgba, shaded); break;
   }
 }
 

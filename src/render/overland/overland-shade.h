@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/document/doc.h"
 #include "core/procgen/noise.h"
@@ -28,8 +29,8 @@ struct ShadeInputs {
   const NoiseField& fine;
 };
 
-// Writes the pixels of `box` into `rgba` (W x H x 4, alpha 255), splitting rows between threads
-// when the box is large.
-void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const PixelBox& box);
+// Writes the pixels of `boxes` into `rgba` (W x H x 4, alpha 255), splitting their rows between
+// threads when there are many pixels.
+void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes);
 
 }  // namespace tolva::render

@@ -1,13 +1,20 @@
 #include "render/overland/overlay-pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolva::render {
 
 namespace {
 
-// Parts larger than this on screen are drawn directly instead: a close zoom.
+// Parts larger than this on screen (a close zoom) are kept as pieces around the surface seen.
 constexpr int MAX_PICTURE = 2048;
+// A surface seen larger than this draws such a part directly instead.
+constexpr int MAX_PIECE = 4096;
+// Room around the surface seen, so that a short pan still finds the piece drawn.
+constexpr int PIECE_MARGIN = 128;
+// Pieces kept per part: the view and, on a planet, its copy beyond the seam.
+constexpr size_t MAX_PIECES = 2;
 
 // Scale and rotation rounded so the same zoom finds the same pictures.
 QTransform linearPart(const QTransform& t) {
@@ -20,31 +27,46 @@ QTransform linearPart(const QTransform& t) {
 void OverlayPictures::draw(art::Canvas2D& ctx, const std::string& key, const QRectF& bounds,
                           const std::function<void(art::Canvas2D&)>& draw) {
   const QTransform t = ctx.getTransform();
-  if (!t.mapRect(bounds).intersects(QRectF(0, 0, ctx.width(), ctx.height()))) return;
+  const QRect surface(0, 0, ctx.width(), ctx.height());
+  if (!t.mapRect(bounds).intersects(QRectF(surface))) return;
   const QTransform linear = linearPart(t);
   // The picture holds the drawing relative to the corner A of its bounds: picture pixel
   // q = L (p - A) + c for map point p, with L the scale and rotation and c keeping it inside.
   const QPointF A = bounds.topLeft();
   const QRectF rel = linear.mapRect(bounds.translated(-A));
-  if (rel.width() > MAX_PICTURE || rel.height() > MAX_PICTURE) return draw(ctx);
   const QPointF c(1 - std::floor(rel.left()), 1 - std::floor(rel.top()));
+  const QRect whole(0, 0, static_cast<int>(std::ceil(rel.width())) + 3, static_cast<int>(std::ceil(rel.height())) + 3);
+  // Device point of picture pixel q is q - c + t(A); copied to the nearest whole pixel.
+  const QPointF at = t.map(A) - c;
+  const QPoint origin(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y())));
+  QRect needed = whole, area = whole;
+  if (rel.width() > MAX_PICTURE || rel.height() > MAX_PICTURE) {
+    needed = surface.translated(-origin).intersected(whole);
+    if (needed.isEmpty()) return;
+    if (needed.width() > MAX_PIECE || needed.height() > MAX_PIECE) return draw(ctx);
+    area = needed.adjusted(-PIECE_MARGIN, -PIECE_MARGIN, PIECE_MARGIN, PIECE_MARGIN).intersected(whole);
+  }
   if (linear != linear_) {
     pictures_.clear();
     linear_ = linear;
   }
-  auto it = pictures_.find(key);
-  if (it == pictures_.end()) {
-    art::Canvas2D picture(static_cast<int>(std::ceil(rel.width())) + 3, static_cast<int>(std::ceil(rel.height())) + 3);
-    const QPointF shift = c - linear.map(A);
+  std::vector<Piece>& pieces = pictures_[key];
+  auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.area.contains(needed); });
+  if (it == pieces.end()) {
+    if (pieces.size() >= MAX_PIECES) pieces.erase(pieces.begin());
+    art::Canvas2D picture(area.width(), area.height());
+    const QPointF shift = c - linear.map(A) - QPointF(area.topLeft());
     picture.setTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(), shift.x(), shift.y());
     draw(picture);
-    it = pictures_.emplace(key, std::move(picture)).first;
+    pieces.push_back({area, std::move(picture)});
+    it = pieces.end() - 1;
   }
-  // Device point of picture pixel q is q - c + t(A); copied to the nearest whole pixel.
-  const QPointF at = t.map(A) - c;
   ctx.save();
   ctx.resetTransform();
-  ctx.drawImage(it->second, std::round(at.x()), std::round(at.y()));
+  // Whole pixels onto whole pixels: smoothing would change nothing but hand the copy to Qt's
+  // thread pool, which costs more than the copy.
+  ctx.setImageSmoothingEnabled(false);
+  ctx.drawImage(it->picture, origin.x() + it->area.x(), origin.y() + it->area.y());
   ctx.restore();
 }
 

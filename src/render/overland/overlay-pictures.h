@@ -4,11 +4,13 @@
 // of a pan or an edit, so each is drawn once per zoom and then copied.
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "art/canvas.h"
 
@@ -18,7 +20,8 @@ class OverlayPictures {
  public:
   // Runs `draw` (drawing in map pixels, all of it inside `bounds`) through a cached picture made
   // for the context's current scale and rotation. `key` names everything the drawing's look
-  // depends on besides the transform. A part outside the surface is not drawn.
+  // depends on besides the transform. A part outside the surface is not drawn. A part too large
+  // for one picture at this zoom is kept as the pieces around the surfaces it was drawn on.
   void draw(art::Canvas2D& ctx, const std::string& key, const QRectF& bounds,
             const std::function<void(art::Canvas2D&)>& draw);
   // Forgets every picture: what they show changed.
@@ -27,8 +30,13 @@ class OverlayPictures {
   void forget(const std::string& key) { pictures_.erase(key); }
 
  private:
+  // A drawn piece: `area` is where it lies in the whole picture's pixels.
+  struct Piece {
+    QRect area;
+    art::Canvas2D picture;
+  };
   QTransform linear_;  // the scale and rotation the stored pictures were made for
-  std::unordered_map<std::string, art::Canvas2D> pictures_;
+  std::unordered_map<std::string, std::vector<Piece>> pictures_;
 };
 
 // The box of text about `n` characters long at font size `size`, anchored at (x, y) with the

@@ -36,17 +36,22 @@ TEST(OverlandArt, IncrementalRepaintAfterADabMatchesAFullRepaint) {
     const char* style;
     uint8_t paint;
     double cx, cy;
+    double radius = 9;
+    int W = 300, H = 200;
   };
   // Islands add coast in every style; drowning land also removes coast, which parchment (whose
-  // shading ignores distances beyond 30 px) still repaints exactly.
+  // shading ignores distances beyond 30 px) still repaints exactly. A large dab is shaded by
+  // several threads at once, and moves the coast far enough to change the whole depth of the
+  // painted and atlas seas around it.
   const Case cases[] = {
-      {"parchment", T::LAND, 40, 30},   {"painted", T::LAND, 40, 30}, {"atlas", T::LAND, 40, 30},
-      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},
+      {"parchment", T::LAND, 40, 30},    {"painted", T::LAND, 40, 30},        {"atlas", T::LAND, 40, 30},
+      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},   {"painted", T::LAND, 330, 200, 140, 640, 420},
+      {"parchment", T::OCEAN, 300, 230, 150, 640, 420}, {"atlas", T::LAND, 330, 200, 140, 640, 420},
   };
   for (const Case& c : cases) {
-    Fixture f(variedMap(300, 200, c.style));
+    Fixture f(variedMap(c.W, c.H, c.style));
     f.art.update();
-    const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, 9, c.paint);
+    const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, c.radius, c.paint);
     f.art.invalidate(r);
     const uint64_t before = f.art.version;
     ASSERT_TRUE(f.art.update());
@@ -119,6 +124,43 @@ TEST(OverlandArt, ANewSeedRenewsTheNoiseAndRepaints) {
   f.map->seed = 99;  // a world regenerated in place
   ASSERT_TRUE(f.art.update());
   EXPECT_EQ(f.art.img.data, fullRepaint(*f.map));
+}
+
+// The picture and symbols as the art view draws them at zoom 3, by `art` and by a renderer that
+// never drew before.
+std::pair<art::ImageData, art::ImageData> zoomedAndFresh(const OverlandArt& art, Map& map) {
+  auto draw = [&](const OverlandArt& r) {
+    art::Canvas2D out(240, 160);
+    out.setTransform(3, 0, 0, 3, -150, -90);
+    out.setImageSmoothingQuality("high");
+    r.drawZoomed(out, map.decor.icons);
+    return out.getImageData(0, 0, out.width(), out.height());
+  };
+  ManualClock clock;
+  OverlandArt fresh(map, clock.clock());
+  fresh.update();
+  fresh.rebuildIcons();
+  return {draw(art), draw(fresh)};
+}
+
+TEST(OverlandArt, TheKeptZoomedPictureFollowsEditsSymbolsAndTheIconsSwitch) {
+  Fixture f(variedMap(300, 200));
+  f.art.update();
+  f.art.rebuildIcons();
+  const auto [first, firstFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(first.data, firstFresh.data);
+  // A dab in view, repainted; its symbols not yet redrawn, then redrawn.
+  f.art.invalidate(stampDisk(f.map->terrain.data(), f.map->W, f.map->H, 80, 50, 12, T::MOUNTAIN));
+  f.art.update();
+  const auto [dabbed, dabbedFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_NE(dabbed.data, first.data);
+  f.art.rebuildIcons();
+  const auto [redrawn, redrawnFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(redrawn.data, redrawnFresh.data);
+  f.map->decor.icons = false;
+  const auto [plain, plainFresh] = zoomedAndFresh(f.art, *f.map);
+  EXPECT_EQ(plain.data, plainFresh.data);
+  EXPECT_NE(plain.data, redrawn.data);
 }
 
 TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
