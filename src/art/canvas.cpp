@@ -132,17 +132,21 @@ const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
 
 // Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
 // pixel (0, 0) at `at`; what falls outside the target is skipped.
+// Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
+void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
+  for (int x = 0; x < n; ++x)
+    if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
+}
+
 void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
   const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
   if (area.isEmpty()) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
-    const uint8_t* a = plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x());
-    for (int x = 0; x < area.width(); ++x)
-      if (const uint8_t v = a[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
-  }
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+             plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), area.width(),
+             ink);
 }
 
 QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
@@ -581,9 +585,8 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
                         QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
       if (!d.isEmpty() && whole.isValid()) hidden = whole;
     }
-    compositeShadow(
-        p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect, hidden),
-        QPoint(0, 0));
+    compositeRectShadow(p, RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect),
+                        hidden);
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
     return;
@@ -648,6 +651,22 @@ void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offs
     at = QPoint(0, 0);
   }
   blitImage(p, at, cast);
+}
+
+void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const QRect& hidden) {
+  const State& s = *state_;
+  // Source-over without a clip is blended row by row as the shadow is made, with no plane.
+  if (s.composite->mode != QPainter::CompositionMode_SourceOver || p.hasClipping()) {
+    compositeShadow(p, shadow.plane(hidden), QPoint(0, 0));
+    return;
+  }
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
+  QImage& image = surface_->image;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
+  });
 }
 
 bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,

@@ -27,6 +27,7 @@
 namespace tolva::art {
 
 struct AlphaPlane;
+class RectShadow;
 struct ResolvedFont;
 struct TextRun;
 
@@ -205,6 +206,8 @@ class Canvas2D : public PathCommands<Canvas2D> {
   void draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect = std::nullopt);
   // Composites a cast shadow whose plane origin is relative to `offset` (device pixels).
   void compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset);
+  // The same for an upright rectangle's shadow (window pixels), leaving out `hidden`.
+  void compositeRectShadow(QPainter& p, const RectShadow& shadow, const QRect& hidden);
   bool castsShadow() const;  // as the canvas decides when shadows are drawn
   bool needsLayer() const;
   // `rect`: the path is this axis-aligned rectangle (device pixels).

@@ -175,6 +175,28 @@ TEST(RectShadow, IsTheBlurOfTheRectanglesCoverageInsideTheWindow) {
   EXPECT_TRUE(castRectShadow(QRectF(3, 2, 6, 3), 1, 0, 0, 1.5, QRect(40, 40, 10, 10)).data.empty());
 }
 
+TEST(RectShadow, RowsLeaveOutTheHiddenPixelsAndMatchThePlane) {
+  const RectShadow shadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.8, 1.5, 2, 1.5, QRect(-4, -8, 30, 30));
+  const AlphaPlane plane = shadow.plane(QRect());
+  const QRect hidden(5, 5, 3, 2);
+  std::vector<int> seen(plane.data.size(), 0);
+  shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    for (int i = 0; i < n; ++i) {
+      EXPECT_FALSE(hidden.contains(x + i, y)) << x + i << "," << y;
+      const size_t at = static_cast<size_t>(y - plane.origin.y()) * plane.width + (x + i - plane.origin.x());
+      EXPECT_EQ(values[i], plane.data[at]);
+      ++seen[at];
+    }
+  });
+  // Every pixel outside the hidden part that has a value is handed over once.
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const QPoint p(plane.origin.x() + static_cast<int>(i) % plane.width, plane.origin.y() + static_cast<int>(i) / plane.width);
+    if (!hidden.contains(p) && plane.data[i]) {
+      EXPECT_EQ(seen[i], 1) << p.x() << "," << p.y();
+    }
+  }
+}
+
 TEST_F(CanvasTest, NoShadowWithTransparentColourOrNoOffsetAndBlur) {
   for (const auto& c : {shadowedSquare(0, 0, 0), shadowedSquare(40, 0, 0, "rgba(0,0,0,0)")})
     EXPECT_EQ(alphaSum(c), 400 * 255);
