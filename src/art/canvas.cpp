@@ -134,7 +134,21 @@ const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
 // pixel (0, 0) at `at`; what falls outside the target is skipped.
 // Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
 void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
-  for (int x = 0; x < n; ++x)
+  int x = 0;
+#if defined(__SSE2__)
+  // Value 0 is transparent ink, which leaves its pixel unchanged, so groups are blended whole.
+  for (; x + 4 <= n; x += 4) {
+    const uint8_t* v = values + x;
+    if (!(v[0] | v[1] | v[2] | v[3])) continue;
+    const __m128i s = _mm_setr_epi32(static_cast<int>(ink.pixels[v[0]]), static_cast<int>(ink.pixels[v[1]]),
+                                     static_cast<int>(ink.pixels[v[2]]), static_cast<int>(ink.pixels[v[3]]));
+    __m128i* at = reinterpret_cast<__m128i*>(d + x);
+    const __m128i dst = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_packus_epi16(simd::over(simd::widenLow(s), simd::widenLow(dst)),
+                                          simd::over(simd::widenHigh(s), simd::widenHigh(dst))));
+  }
+#endif
+  for (; x < n; ++x)
     if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
 }
 
