@@ -794,9 +794,9 @@ bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) co
 void Canvas2D::fill(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
 }
-std::optional<double> Canvas2D::capsuleRadius() const {
+std::optional<double> Canvas2D::pieceRadius() const {
   const State& s = *state_;
-  if (s.lineJoin != Join::Round || s.lineCap != Cap::Round || !(s.lineWidth > 0)) return std::nullopt;
+  if (s.lineJoin != Join::Round || s.lineCap == Cap::Square || !(s.lineWidth > 0)) return std::nullopt;
   if (!std::holds_alternative<Color>(s.stroke)) return std::nullopt;
   if (std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0) > 0) return std::nullopt;
   // A circle stays a circle only under rotation, uniform scale, mirroring and translation.
@@ -807,15 +807,15 @@ std::optional<double> Canvas2D::capsuleRadius() const {
   return s.lineWidth * std::sqrt(c1) / 2;
 }
 
-bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segments, double radius,
-                                const QTransform& toTarget, Color color) {
+bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& pieces, double radius,
+                              const QTransform& toTarget, Color color) {
   if (p.compositionMode() == QPainter::CompositionMode_Plus || toTarget.type() > QTransform::TxTranslate) return false;
   Surface& s = *surface_;
-  std::vector<Segment> target;
-  target.reserve(segments.size());
-  for (const Segment& g : segments) target.push_back({toTarget.map(g.a), toTarget.map(g.b)});
+  std::vector<StrokePiece> target;
+  target.reserve(pieces.size());
+  for (const StrokePiece& g : pieces) target.push_back({toTarget.map(g.a), toTarget.map(g.b), g.roundA, g.roundB});
   const QRect area(0, 0, p.device()->width(), p.device()->height());
-  s.capsules.rasterize(target, radius, area);
+  s.capsules.begin(target, radius, area);
   const QRect box = s.capsules.box();
   if (box.isEmpty()) return true;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
@@ -823,14 +823,17 @@ bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segment
   if (p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
       p.device()->devType() == QInternal::Image) {
     QImage& image = *static_cast<QImage*>(p.device());
+    // Taken once, before rows are shared: bits() may detach the image.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const QRgb c = byteMul(premultiplied, opacity);
-    s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
-      blendCoverage(reinterpret_cast<QRgb*>(image.scanLine(y)) + x, cover, n, c);
+    s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
+      blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, cover, n, c);
     });
     return true;
   }
   s.tile.assign(static_cast<size_t>(box.width()) * box.height(), 0);
-  s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
+  s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
     QRgb* d = s.tile.data() + static_cast<size_t>(y - box.top()) * box.width() + (x - box.left());
     for (int i = 0; i < n; ++i) d[i] = scalePixel(premultiplied, cover[i]);
   });
@@ -842,17 +845,17 @@ bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segment
 }
 
 void Canvas2D::strokeDevicePath(const QPainterPath& device) {
-  const std::optional<double> radius = capsuleRadius();
-  std::optional<std::vector<Segment>> segments;
-  if (radius) segments = straightSegments(device);
-  if (!segments) {
+  const std::optional<double> radius = pieceRadius();
+  std::optional<std::vector<StrokePiece>> pieces;
+  if (radius) pieces = strokePieces(device, state_->lineCap == Cap::Round);
+  if (!pieces) {
     fillDevicePath(strokeOutline(device), state_->stroke);
     return;
   }
   const Color color = std::get<Color>(state_->stroke);
   const double r = *radius + 1;
   draw(device.controlPointRect().adjusted(-r, -r, r, r), [&](QPainter& p, const QTransform& toTarget) {
-    if (strokeByCapsules(p, *segments, *radius, toTarget, color)) return;
+    if (strokeByPieces(p, *pieces, *radius, toTarget, color)) return;
     p.setTransform(toTarget);
     p.fillPath(strokeOutline(device), QBrush(toQColor(color)));
   });
