@@ -212,9 +212,4 @@ AlphaPlane RectShadow::plane(const QRect& hidden) const {
   return out;
 }
 
-AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
-                          const QRect& hidden) {
-  return RectShadow(rect, alpha, dx, dy, sigma, window).plane(hidden);
-}
-
 }  // namespace tolva::art

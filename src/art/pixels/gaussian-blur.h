@@ -88,8 +88,4 @@ class RectShadow {
   float peak_ = 0;                     // the largest column value
 };
 
-// The rectangle's shadow as a plane, with the pixels inside `hidden` left 0.
-AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
-                          const QRect& hidden = QRect());
-
 }  // namespace tolva::art
