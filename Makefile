@@ -7,7 +7,7 @@
 BUILD_DIR ?= build
 PACKAGES := build-essential cmake ninja-build ccache pkg-config \
             qt6-base-dev qt6-image-formats-plugins qt6-svg-dev libqt6svg6 \
-            nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libharfbuzz-dev \
             libsqlite3-dev libgl1-mesa-dev xvfb xauth fonts-noto-color-emoji \
             fonts-liberation2 fonts-dejavu-core
 # The fuzz targets need clang with its libFuzzer and sanitizer runtimes.

@@ -296,6 +296,20 @@ void BM_Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_Labels)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Labels never drawn before, each shaped afresh, as when a map is first drawn.
+void BM_NewLabels(benchmark::State& state) {
+  const auto places = labelPlaces(1000);
+  long long serial = 0;
+  runScene(
+      state, 1000,
+      [](Canvas2D& ctx) {
+        ctx.setFont("italic 18px serif");
+        ctx.setFillStyle("#3b2a1a");
+      },
+      [&](Canvas2D& ctx, int i) { ctx.fillText("Harrow " + std::to_string(serial++), places[i][0], places[i][1]); });
+}
+BENCHMARK(BM_NewLabels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // A light halo stroked under each label, then the label.
 void BM_HaloLabels(benchmark::State& state) {
   const auto places = labelPlaces(500);

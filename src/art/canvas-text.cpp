@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "art/css/font-aliases.h"
+#include "art/line-shaper.h"
 
 namespace tolva::art {
 namespace {
@@ -144,6 +146,8 @@ struct TextCache {
   std::unordered_map<GlyphMaskKey, GlyphMask, GlyphMaskHash> masks;
   size_t maskBytes = 0;
   CoverageMask scratch;
+  // Plain lines in the font's own face skip QTextLayout; made on first use.
+  std::unique_ptr<LineShaper> shaper;
 
   uint32_t faceOf(const QRawFont& face) {
     for (size_t i = 0; i < outlines.size(); ++i)
@@ -155,9 +159,29 @@ struct TextCache {
 
 namespace {
 
+// Adds n glyphs of `face` at positions lowered by `baseline` to the line, reading each glyph's
+// outline from the face once; glyphs without an outline (spaces) are left out.
+void addGlyphs(TextCache& cache, TextRun& out, const QRawFont& face, const quint32* indexes, const QPointF* positions,
+               size_t n, double baseline) {
+  const uint32_t faceIndex = cache.faceOf(face);
+  auto& glyphs = cache.outlines[faceIndex].second;
+  for (size_t i = 0; i < n; ++i) {
+    auto it = glyphs.find(indexes[i]);
+    if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
+    if (!it->isEmpty()) out.glyphs.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
+  }
+}
+
 // One line at the reference size, baseline at y = 0, shaped as QPainterPath::addText shapes it
 // (design metrics, the font's fallbacks, kerning); its width is the font metrics' advance.
 TextRun shapeLine(TextCache& cache, const QFont& font, const QString& line) {
+  TextRun out;
+  if (!cache.shaper) cache.shaper = std::make_unique<LineShaper>(QRawFont::fromFont(font));
+  if (const auto shaped = cache.shaper->shape(line)) {
+    out.width = shaped->width;
+    addGlyphs(cache, out, cache.shaper->face(), shaped->glyphs.data(), shaped->positions.data(), shaped->glyphs.size(), 0);
+    return out;
+  }
   QTextLayout layout(line, font);
   QTextOption option = layout.textOption();
   option.setUseDesignMetrics(true);
@@ -165,21 +189,13 @@ TextRun shapeLine(TextCache& cache, const QFont& font, const QString& line) {
   layout.beginLayout();
   const QTextLine textLine = layout.createLine();
   layout.endLayout();
-  TextRun out;
   if (!textLine.isValid()) return out;
   out.width = textLine.horizontalAdvance();
-  const double baseline = textLine.ascent();
   for (const QGlyphRun& run : layout.glyphRuns()) {
-    const QRawFont face = run.rawFont();
-    const uint32_t faceIndex = cache.faceOf(face);
-    auto& glyphs = cache.outlines[faceIndex].second;
     const QList<quint32> indexes = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-      auto it = glyphs.find(indexes[i]);
-      if (it == glyphs.end()) it = glyphs.insert(indexes[i], face.pathForGlyph(indexes[i]));
-      if (!it->isEmpty()) out.glyphs.push_back({faceIndex, indexes[i], QPointF(positions[i].x(), positions[i].y() - baseline)});
-    }
+    addGlyphs(cache, out, run.rawFont(), indexes.data(), positions.data(), static_cast<size_t>(indexes.size()),
+              textLine.ascent());
   }
   return out;
 }

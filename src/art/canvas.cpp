@@ -132,17 +132,35 @@ const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
 
 // Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
 // pixel (0, 0) at `at`; what falls outside the target is skipped.
+// Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
+void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Value 0 is transparent ink, which leaves its pixel unchanged, so groups are blended whole.
+  for (; x + 4 <= n; x += 4) {
+    const uint8_t* v = values + x;
+    if (!(v[0] | v[1] | v[2] | v[3])) continue;
+    const __m128i s = _mm_setr_epi32(static_cast<int>(ink.pixels[v[0]]), static_cast<int>(ink.pixels[v[1]]),
+                                     static_cast<int>(ink.pixels[v[2]]), static_cast<int>(ink.pixels[v[3]]));
+    __m128i* at = reinterpret_cast<__m128i*>(d + x);
+    const __m128i dst = _mm_loadu_si128(at);
+    _mm_storeu_si128(at, _mm_packus_epi16(simd::over(simd::widenLow(s), simd::widenLow(dst)),
+                                          simd::over(simd::widenHigh(s), simd::widenHigh(dst))));
+  }
+#endif
+  for (; x < n; ++x)
+    if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
+}
+
 void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
   const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
   if (area.isEmpty()) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
-    const uint8_t* a = plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x());
-    for (int x = 0; x < area.width(); ++x)
-      if (const uint8_t v = a[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
-  }
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+             plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), area.width(),
+             ink);
 }
 
 QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
@@ -581,9 +599,8 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
                         QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
       if (!d.isEmpty() && whole.isValid()) hidden = whole;
     }
-    compositeShadow(
-        p, castRectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect, hidden),
-        QPoint(0, 0));
+    compositeRectShadow(p, RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect),
+                        hidden);
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
     return;
@@ -648,6 +665,22 @@ void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offs
     at = QPoint(0, 0);
   }
   blitImage(p, at, cast);
+}
+
+void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const QRect& hidden) {
+  const State& s = *state_;
+  // Source-over without a clip is blended row by row as the shadow is made, with no plane.
+  if (s.composite->mode != QPainter::CompositionMode_SourceOver || p.hasClipping()) {
+    compositeShadow(p, shadow.plane(hidden), QPoint(0, 0));
+    return;
+  }
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
+  QImage& image = surface_->image;
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
+  });
 }
 
 bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
@@ -761,9 +794,9 @@ bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) co
 void Canvas2D::fill(std::string_view fillRule) {
   if (const auto rule = fillRuleOf(fillRule)) fillDevicePath(path_.device(*rule), state_->fill);
 }
-std::optional<double> Canvas2D::capsuleRadius() const {
+std::optional<double> Canvas2D::pieceRadius() const {
   const State& s = *state_;
-  if (s.lineJoin != Join::Round || s.lineCap != Cap::Round || !(s.lineWidth > 0)) return std::nullopt;
+  if (s.lineJoin != Join::Round || s.lineCap == Cap::Square || !(s.lineWidth > 0)) return std::nullopt;
   if (!std::holds_alternative<Color>(s.stroke)) return std::nullopt;
   if (std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0) > 0) return std::nullopt;
   // A circle stays a circle only under rotation, uniform scale, mirroring and translation.
@@ -774,15 +807,15 @@ std::optional<double> Canvas2D::capsuleRadius() const {
   return s.lineWidth * std::sqrt(c1) / 2;
 }
 
-bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segments, double radius,
-                                const QTransform& toTarget, Color color) {
+bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& pieces, double radius,
+                              const QTransform& toTarget, Color color) {
   if (p.compositionMode() == QPainter::CompositionMode_Plus || toTarget.type() > QTransform::TxTranslate) return false;
   Surface& s = *surface_;
-  std::vector<Segment> target;
-  target.reserve(segments.size());
-  for (const Segment& g : segments) target.push_back({toTarget.map(g.a), toTarget.map(g.b)});
+  std::vector<StrokePiece> target;
+  target.reserve(pieces.size());
+  for (const StrokePiece& g : pieces) target.push_back({toTarget.map(g.a), toTarget.map(g.b), g.roundA, g.roundB});
   const QRect area(0, 0, p.device()->width(), p.device()->height());
-  s.capsules.rasterize(target, radius, area);
+  s.capsules.begin(target, radius, area);
   const QRect box = s.capsules.box();
   if (box.isEmpty()) return true;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
@@ -790,14 +823,17 @@ bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segment
   if (p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
       p.device()->devType() == QInternal::Image) {
     QImage& image = *static_cast<QImage*>(p.device());
+    // Taken once, before rows are shared: bits() may detach the image.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const QRgb c = byteMul(premultiplied, opacity);
-    s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
-      blendCoverage(reinterpret_cast<QRgb*>(image.scanLine(y)) + x, cover, n, c);
+    s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
+      blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, cover, n, c);
     });
     return true;
   }
   s.tile.assign(static_cast<size_t>(box.width()) * box.height(), 0);
-  s.capsules.sweep([&](int y, int x, int n, const uint8_t* cover) {
+  s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
     QRgb* d = s.tile.data() + static_cast<size_t>(y - box.top()) * box.width() + (x - box.left());
     for (int i = 0; i < n; ++i) d[i] = scalePixel(premultiplied, cover[i]);
   });
@@ -809,17 +845,17 @@ bool Canvas2D::strokeByCapsules(QPainter& p, const std::vector<Segment>& segment
 }
 
 void Canvas2D::strokeDevicePath(const QPainterPath& device) {
-  const std::optional<double> radius = capsuleRadius();
-  std::optional<std::vector<Segment>> segments;
-  if (radius) segments = straightSegments(device);
-  if (!segments) {
+  const std::optional<double> radius = pieceRadius();
+  std::optional<std::vector<StrokePiece>> pieces;
+  if (radius) pieces = strokePieces(device, state_->lineCap == Cap::Round);
+  if (!pieces) {
     fillDevicePath(strokeOutline(device), state_->stroke);
     return;
   }
   const Color color = std::get<Color>(state_->stroke);
   const double r = *radius + 1;
   draw(device.controlPointRect().adjusted(-r, -r, r, r), [&](QPainter& p, const QTransform& toTarget) {
-    if (strokeByCapsules(p, *segments, *radius, toTarget, color)) return;
+    if (strokeByPieces(p, *pieces, *radius, toTarget, color)) return;
     p.setTransform(toTarget);
     p.fillPath(strokeOutline(device), QBrush(toQColor(color)));
   });

@@ -27,6 +27,7 @@
 namespace tolva::art {
 
 struct AlphaPlane;
+class RectShadow;
 struct ResolvedFont;
 struct TextRun;
 
@@ -205,6 +206,8 @@ class Canvas2D : public PathCommands<Canvas2D> {
   void draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect = std::nullopt);
   // Composites a cast shadow whose plane origin is relative to `offset` (device pixels).
   void compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset);
+  // The same for an upright rectangle's shadow (window pixels), leaving out `hidden`.
+  void compositeRectShadow(QPainter& p, const RectShadow& shadow, const QRect& hidden);
   bool castsShadow() const;  // as the canvas decides when shadows are drawn
   bool needsLayer() const;
   // `rect`: the path is this axis-aligned rectangle (device pixels).
@@ -216,13 +219,13 @@ class Canvas2D : public PathCommands<Canvas2D> {
                       const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
   void strokeDevicePath(const QPainterPath& devicePath);
-  // The half width, in device pixels, of a stroke that is the union of capsules round its
-  // segments (round joins and caps, no dashes, a solid colour, a transform without shear or
-  // unequal scales); nothing for any other stroke.
-  std::optional<double> capsuleRadius() const;
-  // Strokes straight segments (device pixels) as capsules of `radius`; false when Qt must draw it.
-  bool strokeByCapsules(QPainter& p, const std::vector<Segment>& segments, double radius,
-                        const QTransform& toTarget, Color color);
+  // The half width, in device pixels, of a stroke that is the union of bands and discs round its
+  // segments (round joins, round or butt caps, no dashes, a solid colour, a transform without
+  // shear or unequal scales); nothing for any other stroke.
+  std::optional<double> pieceRadius() const;
+  // Strokes pieces (device pixels) of half width `radius`; false when Qt must draw it.
+  bool strokeByPieces(QPainter& p, const std::vector<StrokePiece>& pieces, double radius, const QTransform& toTarget,
+                      Color color);
   QPainterPath devicePath(const Path2D& path, Qt::FillRule rule = Qt::WindingFill) const;
   void clipTo(const QPainterPath& device);
   bool strokeContains(const QPainterPath& device, double x, double y) const;

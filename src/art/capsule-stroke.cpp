@@ -19,27 +19,34 @@ void clipToHalfPlane(double nx, double ny, double c, double y, double& lo, doubl
   }
 }
 
-// The x range on row y within `reach` of segment s: the capsule is convex, so the range is the hull
-// of its pieces, the disks at both ends and the band between them.
-bool rowRange(const Segment& s, double reach, double y, double& lo, double& hi) {
+// How far past a straight edge a pixel's centre can lie and the pixel still reach inside: half
+// its diagonal. Round edges use half a pixel, as their coverage ramps over one pixel.
+constexpr double EDGE_REACH = 0.7072;
+constexpr double ROUND_REACH = 0.5;
+
+// The x range on row y that piece s of half width `radius` can cover: the piece is convex, so
+// the range is the hull of its parts, the disks at its round ends and the band between them.
+bool rowRange(const StrokePiece& s, double radius, double y, double& lo, double& hi) {
   lo = 1e300;
   hi = -1e300;
-  for (const QPointF& e : {s.a, s.b}) {
+  const double disc = radius + ROUND_REACH;
+  for (const auto& [e, round] : {std::pair(s.a, s.roundA), std::pair(s.b, s.roundB)}) {
     const double dy = y - e.y();
-    if (std::abs(dy) > reach) continue;
-    const double half = std::sqrt(reach * reach - dy * dy);
+    if (!round || std::abs(dy) > disc) continue;
+    const double half = std::sqrt(disc * disc - dy * dy);
     lo = std::min(lo, e.x() - half);
     hi = std::max(hi, e.x() + half);
   }
   const double vx = s.b.x() - s.a.x(), vy = s.b.y() - s.a.y(), len = std::hypot(vx, vy);
   if (len > 0) {
-    const double ux = vx / len, uy = vy / len;
+    const double ux = vx / len, uy = vy / len, reach = radius + EDGE_REACH;
     double blo = -1e300, bhi = 1e300;
     const double along = ux * s.a.x() + uy * s.a.y(), across = -uy * s.a.x() + ux * s.a.y();
-    clipToHalfPlane(-ux, -uy, -along, y, blo, bhi);           // u . p >= u . a
-    clipToHalfPlane(ux, uy, along + len, y, blo, bhi);        // u . p <= u . a + len
-    clipToHalfPlane(-uy, ux, across + reach, y, blo, bhi);    // n . p <= n . a + reach
-    clipToHalfPlane(uy, -ux, -(across - reach), y, blo, bhi); // n . p >= n . a - reach
+    const double before = s.roundA ? 0 : EDGE_REACH, after = s.roundB ? 0 : EDGE_REACH;
+    clipToHalfPlane(-ux, -uy, -(along - before), y, blo, bhi);  // u . p >= u . a - before
+    clipToHalfPlane(ux, uy, along + len + after, y, blo, bhi);   // u . p <= u . a + len + after
+    clipToHalfPlane(-uy, ux, across + reach, y, blo, bhi);       // n . p <= n . a + reach
+    clipToHalfPlane(uy, -ux, -(across - reach), y, blo, bhi);    // n . p >= n . a - reach
     if (blo <= bhi) {
       lo = std::min(lo, blo);
       hi = std::max(hi, bhi);
@@ -48,65 +55,131 @@ bool rowRange(const Segment& s, double reach, double y, double& lo, double& hi) 
   return lo <= hi;
 }
 
-double segmentDistance(const Segment& s, double px, double py) {
-  const double vx = s.b.x() - s.a.x(), vy = s.b.y() - s.a.y(), vv = vx * vx + vy * vy;
-  double t = vv > 0 ? ((px - s.a.x()) * vx + (py - s.a.y()) * vy) / vv : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double dx = px - (s.a.x() + t * vx), dy = py - (s.a.y() + t * vy);
-  return std::sqrt(dx * dx + dy * dy);
+// The exact part of a pixel inside a straight edge, as a function of how far inside the edge the
+// pixel's centre lies (negative: outside). It depends on the edge's normal only through its larger
+// and smaller component a >= b >= 0, so all four edges of a piece share one.
+struct EdgeCover {
+  double half = 0.5, flat = 0.5, invA = 1, invTwoAB = 0;
+  EdgeCover(double a, double b) : half((a + b) / 2), flat((a - b) / 2), invA(1 / a), invTwoAB(b > 0 ? 1 / (2 * a * b) : 0) {}
+  double operator()(double d) const {
+    if (d >= half) return 1;
+    if (d <= -half) return 0;
+    if (std::abs(d) <= flat) return 0.5 + d * invA;
+    // A corner of the pixel crosses the edge: a triangle's area.
+    const double corner = (half - std::abs(d)) * (half - std::abs(d)) * invTwoAB;
+    return d > 0 ? 1 - corner : corner;
+  }
+};
+
+// A piece's frame: its direction u, its length, and how its straight edges cut pixels.
+struct PieceFrame {
+  double ux = 0, uy = 0, len = 0;
+  EdgeCover edge{1, 0};
+  explicit PieceFrame(const StrokePiece& s) {
+    const double vx = s.b.x() - s.a.x(), vy = s.b.y() - s.a.y();
+    len = std::sqrt(vx * vx + vy * vy);
+    if (len == 0) return;
+    ux = vx / len;
+    uy = vy / len;
+    edge = EdgeCover(std::max(std::abs(ux), std::abs(uy)), std::min(std::abs(ux), std::abs(uy)));
+  }
+};
+
+// The part of the pixel centred `along` the piece from its start and `across` it that piece s of
+// half width `radius` covers: exact along the band's straight edges, by distance round its discs.
+inline double pieceCover(const StrokePiece& s, const PieceFrame& f, double radius, double along, double across) {
+  const auto disc = [&](double dAlong) { return radius + ROUND_REACH - std::sqrt(dAlong * dAlong + across * across); };
+  if (f.len == 0) return disc(along);
+  if (along < 0 && s.roundA) return disc(along);
+  if (along > f.len && s.roundB) return disc(along - f.len);
+  across = std::abs(across);
+  // Deep inside the band and away from its square ends: whole.
+  if (across <= radius - f.edge.half && (s.roundA || along >= f.edge.half) && (s.roundB || along <= f.len - f.edge.half))
+    return 1;
+  double c = f.edge(radius - across);
+  // A band narrower than a pixel can cut it on both sides.
+  if (radius < EDGE_REACH) c += f.edge(radius + across) - 1;
+  if (!s.roundA) c *= f.edge(along);
+  if (!s.roundB) c *= f.edge(f.len - along);
+  return c;
 }
 
 }  // namespace
 
-std::optional<std::vector<Segment>> straightSegments(const QPainterPath& path) {
-  std::vector<Segment> out;
+std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps) {
+  std::vector<StrokePiece> out;
   QPointF last;
+  size_t subpath = 0;  // where the current subpath's pieces begin in `out`
+  const auto endSubpath = [&] {
+    // A butt-capped subpath back at its start may be closed: its ends would be a join.
+    return roundCaps || out.size() - subpath < 2 || out[subpath].a != out.back().b;
+  };
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     if (e.isCurveTo()) return std::nullopt;
-    if (e.isLineTo()) out.push_back({last, QPointF(e)});
-    last = QPointF(e);
+    const QPointF p(e);
+    if (e.isMoveTo()) {
+      if (!endSubpath()) return std::nullopt;
+      subpath = out.size();
+    } else if (roundCaps) {
+      out.push_back({last, p, true, true});
+    } else if (p != last) {
+      // The piece before, in the same subpath, is round-joined to this one.
+      if (out.size() > subpath) out.back().roundB = true;
+      out.push_back({last, p, false, false});
+    }
+    last = p;
   }
+  if (!endSubpath()) return std::nullopt;
   return out;
 }
 
-void CapsuleCoverage::rasterize(const std::vector<Segment>& segments, double radius, const QRect& clip) {
+void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radius, const QRect& clip) {
   QRectF bounds;
-  for (const Segment& s : segments) bounds |= QRectF(s.a, s.b).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
+  double work = 0;
+  for (const StrokePiece& s : pieces) {
+    bounds |= QRectF(s.a, s.b).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
+    work += (std::hypot(s.b.x() - s.a.x(), s.b.y() - s.a.y()) + 2 * radius + 2) * (2 * radius + 2);
+  }
+  work_ = static_cast<long long>(std::min(work, 1e15));
   box_ = bounds.toAlignedRect().intersected(clip);
   if (box_.isEmpty()) return;
   width_ = box_.width();
   const size_t size = static_cast<size_t>(width_) * box_.height();
   if (cover_.size() < size) cover_.resize(size, 0);
-  spans_.assign(static_cast<size_t>(box_.height()), Span{});
-  for (const Segment& s : segments) addCapsule(s, radius, box_);
+  wordsPerRow_ = ((width_ >> BLOCK_SHIFT) + 1 + 63) / 64;
+  const size_t words = static_cast<size_t>(wordsPerRow_) * box_.height();
+  if (touched_.size() < words) touched_.resize(words, 0);
 }
 
-void CapsuleCoverage::addCapsule(const Segment& s, double radius, const QRect& clip) {
-  // Pixels whose centre lies within radius + 0.5 are touched; coverage ramps over the last pixel.
-  const double reach = radius + 0.5;
+void CapsuleCoverage::addPiece(const StrokePiece& s, double radius, const QRect& clip) {
+  const PieceFrame f(s);
+  const double reach = radius + EDGE_REACH;
   const int y0 = std::max(clip.top(), static_cast<int>(std::floor(std::min(s.a.y(), s.b.y()) - reach)));
   const int y1 = std::min(clip.bottom(), static_cast<int>(std::ceil(std::max(s.a.y(), s.b.y()) + reach)));
   for (int y = y0; y <= y1; ++y) {
     const double cy = y + 0.5;
     double lo, hi;
-    if (!rowRange(s, reach, cy, lo, hi)) continue;
+    if (!rowRange(s, radius, cy, lo, hi)) continue;
     const int x0 = std::max(clip.left(), static_cast<int>(std::floor(lo - 0.5)));
     const int x1 = std::min(clip.right(), static_cast<int>(std::ceil(hi - 0.5)));
     if (x0 > x1) continue;
     uint8_t* row = cover_.data() + static_cast<size_t>(y - box_.top()) * width_ - box_.left();
     bool any = false;
-    for (int x = x0; x <= x1; ++x) {
-      const double c = reach - segmentDistance(s, x + 0.5, cy);
+    // Along and across the piece from its start, stepping by pixel along the row.
+    const double dx = x0 + 0.5 - s.a.x(), dy = cy - s.a.y();
+    double along = dx * f.ux + dy * f.uy, across = dy * f.ux - dx * f.uy;
+    for (int x = x0; x <= x1; ++x, along += f.ux, across -= f.uy) {
+      const double c = pieceCover(s, f, radius, along, across);
       if (c <= 0) continue;
-      const auto v = static_cast<uint8_t>(c >= 1 ? 255 : std::lround(c * 255));
+      const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
       if (v > row[x]) row[x] = v;
       any = true;
     }
     if (!any) continue;
-    Span& span = spans_[static_cast<size_t>(y - box_.top())];
-    span.x0 = std::min(span.x0, x0);
-    span.x1 = std::max(span.x1, x1);
+    uint64_t* flags = touched_.data() + static_cast<size_t>(y - box_.top()) * wordsPerRow_;
+    const int b1 = (x1 - box_.left()) >> BLOCK_SHIFT;
+    for (int b = (x0 - box_.left()) >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
   }
 }
 

@@ -18,7 +18,19 @@ void blendRun(QRgb* d, int n, QRgb color, uint8_t c) {
   }
   const QRgb s = c == 255 ? color : scalePixel(color, c);
   const uint32_t k = 255 - qAlpha(s);
-  for (int i = 0; i < n; ++i) d[i] = s + byteMul(d[i], k);
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i s16 = simd::widenLow(_mm_set1_epi32(static_cast<int>(s)));
+  const __m128i k16 = _mm_set1_epi16(static_cast<short>(k));
+  for (; i + 4 <= n; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dst = _mm_loadu_si128(at);
+    const __m128i low = _mm_add_epi16(s16, simd::byteMul(simd::widenLow(dst), k16));
+    const __m128i high = _mm_add_epi16(s16, simd::byteMul(simd::widenHigh(dst), k16));
+    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < n; ++i) d[i] = s + byteMul(d[i], k);
 }
 
 // The coverage byte of an area, as the coverage mask rounds it.

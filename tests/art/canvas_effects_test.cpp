@@ -152,7 +152,7 @@ TEST(RectShadow, IsTheBlurOfTheRectanglesCoverageInsideTheWindow) {
     }
   const AlphaPlane whole = castShadow(picture, 2.5, -1.25, 1.5);
   const QRect window(-4, -8, 30, 30);
-  const AlphaPlane rect = castRectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, window);
+  const AlphaPlane rect = RectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, window).plane(QRect());
   const auto at = [](const AlphaPlane& p, int x, int y) {
     x -= p.origin.x(), y -= p.origin.y();
     return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.data[static_cast<size_t>(y) * p.width + x] : 0;
@@ -166,13 +166,35 @@ TEST(RectShadow, IsTheBlurOfTheRectanglesCoverageInsideTheWindow) {
   EXPECT_LE(worst, 1);
   EXPECT_NEAR(total, 0.5 * 255 * 6.5 * 3.5, 40);
   // Only the window is made.
-  const AlphaPlane cut = castRectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, QRect(8, 3, 4, 2));
+  const AlphaPlane cut = RectShadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.5, 2.5, -1.25, 1.5, QRect(8, 3, 4, 2)).plane(QRect());
   EXPECT_EQ(cut.origin, QPoint(8, 3));
   EXPECT_EQ(cut.width, 4);
   EXPECT_EQ(cut.height, 2);
   for (int y = 3; y < 5; ++y)
     for (int x = 8; x < 12; ++x) EXPECT_EQ(at(cut, x, y), at(rect, x, y));
-  EXPECT_TRUE(castRectShadow(QRectF(3, 2, 6, 3), 1, 0, 0, 1.5, QRect(40, 40, 10, 10)).data.empty());
+  EXPECT_TRUE(RectShadow(QRectF(3, 2, 6, 3), 1, 0, 0, 1.5, QRect(40, 40, 10, 10)).plane(QRect()).data.empty());
+}
+
+TEST(RectShadow, RowsLeaveOutTheHiddenPixelsAndMatchThePlane) {
+  const RectShadow shadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.8, 1.5, 2, 1.5, QRect(-4, -8, 30, 30));
+  const AlphaPlane plane = shadow.plane(QRect());
+  const QRect hidden(5, 5, 3, 2);
+  std::vector<int> seen(plane.data.size(), 0);
+  shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    for (int i = 0; i < n; ++i) {
+      EXPECT_FALSE(hidden.contains(x + i, y)) << x + i << "," << y;
+      const size_t at = static_cast<size_t>(y - plane.origin.y()) * plane.width + (x + i - plane.origin.x());
+      EXPECT_EQ(values[i], plane.data[at]);
+      ++seen[at];
+    }
+  });
+  // Every pixel outside the hidden part that has a value is handed over once.
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const QPoint p(plane.origin.x() + static_cast<int>(i) % plane.width, plane.origin.y() + static_cast<int>(i) / plane.width);
+    if (!hidden.contains(p) && plane.data[i]) {
+      EXPECT_EQ(seen[i], 1) << p.x() << "," << p.y();
+    }
+  }
 }
 
 TEST_F(CanvasTest, NoShadowWithTransparentColourOrNoOffsetAndBlur) {

@@ -98,12 +98,6 @@ void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& 
   });
 }
 
-// Rounds half to even by the float adder itself (round-to-nearest mode), without a library call.
-uint8_t toByte(float v) {
-  constexpr float ROUNDER = 12582912.f;  // 1.5 * 2^23: adding it leaves no fraction bits
-  return static_cast<uint8_t>((std::clamp(v, 0.f, 255.f) + ROUNDER) - ROUNDER);
-}
-
 // The coverage of each pixel by the interval [a, b), convolved with k, for the output pixels
 // [out0, out0 + count), times `scale`.
 std::vector<float> blurredProfile(double a, double b, const BlurKernel& k, int out0, int count, float scale) {
@@ -186,37 +180,35 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
   return out;
 }
 
-AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
-                          const QRect& hidden) {
+RectShadow::RectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window) {
   const double fx = std::floor(dx), fy = std::floor(dy);
   const BlurKernel kx = gaussianKernel(sigma, dx - fx), ky = gaussianKernel(sigma, dy - fy);
   const int tx = static_cast<int>(kx.weights.size()), ty = static_cast<int>(ky.weights.size());
   // Moved by the whole pixels of the offset, and cut to what can reach the window.
   const QRectF r = rect.normalized().translated(fx, fy).intersected(QRectF(window).adjusted(-tx, -ty, tx, ty));
-  AlphaPlane out;
-  if (r.isEmpty()) return out;
+  if (r.isEmpty()) return;
   // Every pixel the kernels carry the rectangle to, inside the window.
   const QRect reach(QPoint(static_cast<int>(std::floor(r.left())) - (tx - 1 - kx.origin),
                            static_cast<int>(std::floor(r.top())) - (ty - 1 - ky.origin)),
                     QPoint(static_cast<int>(std::ceil(r.right())) - 1 + kx.origin,
                            static_cast<int>(std::ceil(r.bottom())) - 1 + ky.origin));
-  const QRect area = reach.intersected(window);
-  if (area.isEmpty()) return out;
-  out.origin = area.topLeft();
-  out.width = area.width();
-  out.height = area.height();
-  const std::vector<float> columns =
-      blurredProfile(r.left(), r.right(), kx, area.left(), area.width(), static_cast<float>(alpha * 255));
-  const std::vector<float> rows = blurredProfile(r.top(), r.bottom(), ky, area.top(), area.height(), 1.f);
+  area_ = reach.intersected(window);
+  if (area_.isEmpty()) return;
+  columns_ = blurredProfile(r.left(), r.right(), kx, area_.left(), area_.width(), static_cast<float>(alpha * 255));
+  rows_ = blurredProfile(r.top(), r.bottom(), ky, area_.top(), area_.height(), 1.f);
+  peak_ = *std::max_element(columns_.begin(), columns_.end());
+}
+
+AlphaPlane RectShadow::plane(const QRect& hidden) const {
+  AlphaPlane out;
+  if (area_.isEmpty()) return out;
+  out.origin = area_.topLeft();
+  out.width = area_.width();
+  out.height = area_.height();
   out.data.resize(static_cast<size_t>(out.width) * out.height);
-  const QRect skip = hidden.translated(-area.topLeft()).intersected(QRect(0, 0, out.width, out.height));
-  for (int y = 0; y < out.height; ++y) {
-    uint8_t* d = out.data.data() + static_cast<size_t>(y) * out.width;
-    const bool skipped = y >= skip.top() && y <= skip.bottom();
-    const int gap0 = skipped ? skip.left() : out.width, gap1 = skipped ? skip.right() + 1 : out.width;
-    for (int x = 0; x < gap0; ++x) d[x] = toByte(columns[x] * rows[y]);
-    for (int x = gap1; x < out.width; ++x) d[x] = toByte(columns[x] * rows[y]);
-  }
+  rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    std::copy_n(values, n, out.data.data() + static_cast<size_t>(y - area_.top()) * out.width + (x - area_.left()));
+  });
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tolva::art {
@@ -37,11 +39,53 @@ struct AlphaPlane {
 };
 AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, int threads = 2);
 
-// The same for an axis-aligned rectangle of uniform opacity `alpha` (0..1), antialiased by the area
-// it covers of each pixel, in the pixels of its own coordinates: the blur of such a picture is the
-// product of two blurred 1-D coverage profiles, so no 2-D blur is needed. Only the part of the
-// shadow inside `window` is made, and pixels inside `hidden` (that the shape will cover) are left 0.
-AlphaPlane castRectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window,
-                          const QRect& hidden = QRect());
+// v rounded half to even by the float adder itself (round-to-nearest mode), without a library call.
+inline uint8_t toByte(float v) {
+  constexpr float ROUNDER = 12582912.f;  // 1.5 * 2^23: adding it leaves no fraction bits
+  // Clamped as an integer, so that loops of it become vector code; v is a weighted sum of bytes,
+  // far inside int's range.
+  return static_cast<uint8_t>(std::clamp(static_cast<int>((v + ROUNDER) - ROUNDER), 0, 255));
+}
+
+// The shadow of an axis-aligned rectangle of uniform opacity `alpha` (0..1), antialiased by the
+// area it covers of each pixel, in the pixels of its own coordinates: the blur of such a picture is
+// the product of two blurred 1-D coverage profiles, so no 2-D blur and no plane are needed. Only
+// the part of the shadow inside `window` is made.
+class RectShadow {
+ public:
+  RectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window);
+  // The pixels the shadow may reach inside the window; empty when none.
+  const QRect& area() const { return area_; }
+  // The values as a plane, with the pixels inside `hidden` left 0.
+  AlphaPlane plane(const QRect& hidden) const;
+  // Hands over each row's values as row(y, x, n, values 0..255), leaving out the pixels inside
+  // `hidden` (that the shape will cover).
+  template <class Row>
+  void rows(const QRect& hidden, Row&& row) const {
+    const QRect skip = hidden.intersected(area_);
+    const int w = area_.width();
+    std::vector<uint8_t> buffer(static_cast<size_t>(w));
+    uint8_t* const values = buffer.data();
+    const float* const columns = columns_.data();
+    for (int y = area_.top(); y <= area_.bottom(); ++y) {
+      const float k = rows_[static_cast<size_t>(y - area_.top())];
+      if (toByte(peak_ * k) == 0) continue;
+      for (int x = 0; x < w; ++x) values[x] = toByte(columns[x] * k);
+      const int x0 = area_.left();
+      if (y < skip.top() || y > skip.bottom()) {
+        row(y, x0, w, values);
+        continue;
+      }
+      if (skip.left() > x0) row(y, x0, skip.left() - x0, values);
+      if (skip.right() < area_.right())
+        row(y, skip.right() + 1, area_.right() - skip.right(), values + (skip.right() + 1 - x0));
+    }
+  }
+
+ private:
+  QRect area_;
+  std::vector<float> columns_, rows_;  // alpha * 255 is folded into the columns
+  float peak_ = 0;                     // the largest column value
+};
 
 }  // namespace tolva::art
