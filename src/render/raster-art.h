@@ -11,8 +11,8 @@
 #include "art/canvas.h"
 #include "core/document/doc.h"
 #include "render/custom-stamps.h"
+#include "render/overlay-pictures.h"
 #include "render/pixel-box.h"
-#include "render/overland/overlay-pictures.h"
 
 namespace tolva::render {
 

@@ -14,7 +14,7 @@
 #include "core/battle/wall-trace.h"
 #include "core/document/doc.h"
 #include "core/procgen/noise.h"
-#include "render/overland/overlay-pictures.h"
+#include "render/overlay-pictures.h"
 #include "render/raster-art.h"
 
 namespace tolva::render {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/procgen/noise.h"
-#include "render/raster-art.h"
-#include "render/overland/overlay-pictures.h"
 #include "render/overland/terrain-symbols.h"
+#include "render/overlay-pictures.h"
+#include "render/raster-art.h"
 
 namespace tolva::render {
 

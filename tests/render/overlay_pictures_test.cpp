@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "render/overland/overlay-pictures.h"
+#include "render/overlay-pictures.h"
 
 namespace tolva::render {
 namespace {

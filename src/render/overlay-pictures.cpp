@@ -1,4 +1,4 @@
-#include "render/overland/overlay-pictures.h"
+#include "render/overlay-pictures.h"
 
 #include <algorithm>
 #include <cmath>

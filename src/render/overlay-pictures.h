@@ -1,7 +1,7 @@
-// Parts of the overlay kept as pictures at the zoom they were last drawn at: the haloed lettering
-// and the decorations. Stroking a halo around every glyph, or a gradient over the whole map,
-// costs far more than the rest of the overlay together, while neither changes between two frames
-// of a pan or an edit, so each is drawn once per zoom and then copied.
+// Drawings kept as pictures at the zoom they were last drawn at: the overlay's haloed lettering,
+// vectors and decorations, and a renderer's scaled picture. Stroking a halo around every glyph, a
+// gradient over the whole map or scaling the whole picture costs far more than copying, while none
+// changes between two frames of a pan, so each is drawn once per zoom and then copied.
 #pragma once
 
 #include <QRect>
