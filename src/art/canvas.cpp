@@ -13,6 +13,7 @@
 #include "art/pixels/gaussian-blur.h"
 #include "art/pixels/mipmaps.h"
 #include "art/pixels/pixel-format.h"
+#include "art/polygon-stroke.h"
 #include "art/span-fill.h"
 
 namespace tolva::art {
@@ -63,8 +64,6 @@ constexpr std::array<CompositeMode, 22> COMPOSITE_MODES{{
     {"exclusion", QPainter::CompositionMode_Exclusion, false, true},
 }};
 
-enum class Cap { Butt, Round, Square };
-enum class Join { Miter, Round, Bevel };
 enum class Align { Start, End, Left, Right, Center };
 enum class Baseline { Alphabetic, Top, Hanging, Middle, Ideographic, Bottom };
 enum class Quality { Low, Medium, High };
@@ -87,6 +86,17 @@ template <class E, size_t N>
 std::string_view nameOf(E value, const std::array<std::string_view, N>& names) {
   return names[static_cast<size_t>(value)];
 }
+
+// The scale of a transform that keeps circles circles (rotation, uniform scale, mirroring and
+// translation); nothing for any other.
+std::optional<double> similarityScale(const QTransform& t) {
+  const double c1 = t.m11() * t.m11() + t.m12() * t.m12(), c2 = t.m21() * t.m21() + t.m22() * t.m22();
+  const double dot = t.m11() * t.m21() + t.m12() * t.m22();
+  if (!t.isAffine() || std::abs(c1 - c2) > 1e-9 * c1 || std::abs(dot) > 1e-9 * c1 || !(c1 > 0)) return std::nullopt;
+  return std::sqrt(c1);
+}
+
+bool isDashed(const std::vector<double>& dash) { return std::accumulate(dash.begin(), dash.end(), 0.0) > 0; }
 
 std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
   if (rule == "nonzero") return Qt::WindingFill;
@@ -751,6 +761,12 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style,
 
 QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   const State& s = *state_;
+  const bool dashed = isDashed(s.lineDash);
+  // Without dashes, under a transform that keeps the line's width the same all round, the stroke
+  // is built here as polygons; Qt's stroker is many times slower on the short strokes of symbols.
+  if (const std::optional<double> scale = similarityScale(s.transform); scale && !dashed)
+    if (auto outline = strokePolygons(devicePath, {s.lineWidth * *scale / 2, s.lineCap, s.lineJoin, s.miterLimit}))
+      return std::move(*outline);
   bool invertible = false;
   const QTransform toUser = s.transform.inverted(&invertible);
   if (!invertible) return {};
@@ -763,8 +779,7 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   // The SVG miter join bevels beyond the limit, as the canvas does, with the same ratio of miter
   // length to line width.
   stroker.setMiterLimit(s.miterLimit);
-  const double dashTotal = std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0);
-  if (dashTotal > 0) {
+  if (dashed) {
     // Qt's dashes are in line widths.
     QList<qreal> dashes;
     for (double d : s.lineDash) dashes << d / s.lineWidth;
@@ -798,13 +813,10 @@ std::optional<double> Canvas2D::pieceRadius() const {
   const State& s = *state_;
   if (s.lineJoin != Join::Round || s.lineCap == Cap::Square || !(s.lineWidth > 0)) return std::nullopt;
   if (!std::holds_alternative<Color>(s.stroke)) return std::nullopt;
-  if (std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0) > 0) return std::nullopt;
-  // A circle stays a circle only under rotation, uniform scale, mirroring and translation.
-  const QTransform& t = s.transform;
-  const double c1 = t.m11() * t.m11() + t.m12() * t.m12(), c2 = t.m21() * t.m21() + t.m22() * t.m22();
-  const double dot = t.m11() * t.m21() + t.m12() * t.m22();
-  if (t.isAffine() == false || std::abs(c1 - c2) > 1e-9 * c1 || std::abs(dot) > 1e-9 * c1 || c1 <= 0) return std::nullopt;
-  return s.lineWidth * std::sqrt(c1) / 2;
+  if (isDashed(s.lineDash)) return std::nullopt;
+  const std::optional<double> scale = similarityScale(s.transform);
+  if (!scale) return std::nullopt;
+  return s.lineWidth * *scale / 2;
 }
 
 bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& pieces, double radius,
