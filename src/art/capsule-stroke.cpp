@@ -24,37 +24,6 @@ void clipToHalfPlane(double nx, double ny, double c, double y, double& lo, doubl
 constexpr double EDGE_REACH = 0.7072;
 constexpr double ROUND_REACH = 0.5;
 
-// The x range on row y that piece s of half width `radius` can cover: the piece is convex, so
-// the range is the hull of its parts, the disks at its round ends and the band between them.
-bool rowRange(const StrokePiece& s, double radius, double y, double& lo, double& hi) {
-  lo = 1e300;
-  hi = -1e300;
-  const double disc = radius + ROUND_REACH;
-  for (const auto& [e, round] : {std::pair(s.a, s.roundA), std::pair(s.b, s.roundB)}) {
-    const double dy = y - e.y();
-    if (!round || std::abs(dy) > disc) continue;
-    const double half = std::sqrt(disc * disc - dy * dy);
-    lo = std::min(lo, e.x() - half);
-    hi = std::max(hi, e.x() + half);
-  }
-  const double vx = s.b.x() - s.a.x(), vy = s.b.y() - s.a.y(), len = std::hypot(vx, vy);
-  if (len > 0) {
-    const double ux = vx / len, uy = vy / len, reach = radius + EDGE_REACH;
-    double blo = -1e300, bhi = 1e300;
-    const double along = ux * s.a.x() + uy * s.a.y(), across = -uy * s.a.x() + ux * s.a.y();
-    const double before = s.roundA ? 0 : EDGE_REACH, after = s.roundB ? 0 : EDGE_REACH;
-    clipToHalfPlane(-ux, -uy, -(along - before), y, blo, bhi);  // u . p >= u . a - before
-    clipToHalfPlane(ux, uy, along + len + after, y, blo, bhi);   // u . p <= u . a + len + after
-    clipToHalfPlane(-uy, ux, across + reach, y, blo, bhi);       // n . p <= n . a + reach
-    clipToHalfPlane(uy, -ux, -(across - reach), y, blo, bhi);    // n . p >= n . a - reach
-    if (blo <= bhi) {
-      lo = std::min(lo, blo);
-      hi = std::max(hi, bhi);
-    }
-  }
-  return lo <= hi;
-}
-
 // The exact part of a pixel inside a straight edge, as a function of how far inside the edge the
 // pixel's centre lies (negative: outside). It depends on the edge's normal only through its larger
 // and smaller component a >= b >= 0, so all four edges of a piece share one.
@@ -84,6 +53,36 @@ struct PieceFrame {
     edge = EdgeCover(std::max(std::abs(ux), std::abs(uy)), std::min(std::abs(ux), std::abs(uy)));
   }
 };
+
+// The x range on row y that piece s of half width `radius` can cover: the piece is convex, so
+// the range is the hull of its parts, the disks at its round ends and the band between them.
+bool rowRange(const StrokePiece& s, const PieceFrame& f, double radius, double y, double& lo, double& hi) {
+  lo = 1e300;
+  hi = -1e300;
+  const double disc = radius + ROUND_REACH;
+  for (const auto& [e, round] : {std::pair(s.a, s.roundA), std::pair(s.b, s.roundB)}) {
+    const double dy = y - e.y();
+    if (!round || std::abs(dy) > disc) continue;
+    const double half = std::sqrt(disc * disc - dy * dy);
+    lo = std::min(lo, e.x() - half);
+    hi = std::max(hi, e.x() + half);
+  }
+  if (f.len > 0) {
+    const double ux = f.ux, uy = f.uy, len = f.len, reach = radius + EDGE_REACH;
+    double blo = -1e300, bhi = 1e300;
+    const double along = ux * s.a.x() + uy * s.a.y(), across = -uy * s.a.x() + ux * s.a.y();
+    const double before = s.roundA ? 0 : EDGE_REACH, after = s.roundB ? 0 : EDGE_REACH;
+    clipToHalfPlane(-ux, -uy, -(along - before), y, blo, bhi);  // u . p >= u . a - before
+    clipToHalfPlane(ux, uy, along + len + after, y, blo, bhi);   // u . p <= u . a + len + after
+    clipToHalfPlane(-uy, ux, across + reach, y, blo, bhi);       // n . p <= n . a + reach
+    clipToHalfPlane(uy, -ux, -(across - reach), y, blo, bhi);    // n . p >= n . a - reach
+    if (blo <= bhi) {
+      lo = std::min(lo, blo);
+      hi = std::max(hi, bhi);
+    }
+  }
+  return lo <= hi;
+}
 
 // The part of the pixel centred `along` the piece from its start and `across` it that piece s of
 // half width `radius` covers: exact along the band's straight edges, by distance round its discs.
@@ -139,7 +138,7 @@ void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radiu
   double work = 0;
   for (const StrokePiece& s : pieces) {
     bounds |= QRectF(s.a, s.b).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
-    work += (std::hypot(s.b.x() - s.a.x(), s.b.y() - s.a.y()) + 2 * radius + 2) * (2 * radius + 2);
+    work += (std::abs(s.b.x() - s.a.x()) + std::abs(s.b.y() - s.a.y()) + 2 * radius + 2) * (2 * radius + 2);
   }
   work_ = static_cast<long long>(std::min(work, 1e15));
   box_ = bounds.toAlignedRect().intersected(clip);
@@ -160,7 +159,7 @@ void CapsuleCoverage::addPiece(const StrokePiece& s, double radius, const QRect&
   for (int y = y0; y <= y1; ++y) {
     const double cy = y + 0.5;
     double lo, hi;
-    if (!rowRange(s, radius, cy, lo, hi)) continue;
+    if (!rowRange(s, f, radius, cy, lo, hi)) continue;
     const int x0 = std::max(clip.left(), static_cast<int>(std::floor(lo - 0.5)));
     const int x1 = std::min(clip.right(), static_cast<int>(std::ceil(hi - 0.5)));
     if (x0 > x1) continue;
