@@ -13,7 +13,6 @@
 #include "art/pixels/gaussian-blur.h"
 #include "art/pixels/mipmaps.h"
 #include "art/pixels/pixel-format.h"
-#include "art/polygon-stroke.h"
 #include "art/span-fill.h"
 
 namespace tolva::art {
@@ -209,13 +208,22 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-// Rasterizes the path's coverage over the part of p's device it may cover, and returns that part.
+// Rasterizes the shape's coverage over the part of p's device it may cover, and returns that part.
 QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget) {
   const QRect target(0, 0, p.device()->width(), p.device()->height());
   const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
   if (!box.isEmpty()) coverage.rasterize(path, toTarget, box);
   return box;
 }
+QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const PolygonStroker& outline, const QTransform& toTarget) {
+  const QRect target(0, 0, p.device()->width(), p.device()->height());
+  const QRect box = toTarget.mapRect(outline.bounds()).toAlignedRect().intersected(target);
+  if (!box.isEmpty()) coverage.rasterize(outline.points(), outline.loopEnds(), toTarget, box);
+  return box;
+}
+
+Qt::FillRule ruleOf(const QPainterPath& path) { return path.fillRule(); }
+Qt::FillRule ruleOf(const PolygonStroker&) { return Qt::WindingFill; }
 
 // Fills a path with a gradient or pattern through the coverage mask, painted inside `extent` (device
 // pixels) when there is one; false when Qt must draw it. `tile` and `styleTile` are scratch.
@@ -287,6 +295,7 @@ struct Canvas2D::Surface {
   MipmapCache mipmaps;
   ShadowInk shadowInk;
   CapsuleCoverage capsules;
+  PolygonStroker stroker;
 };
 
 // One clip() call: the clip is the intersection of a node's path with all its parents'.
@@ -693,7 +702,8 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
   });
 }
 
-bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+template <class Shape>
+bool Canvas2D::fillByCoverage(QPainter& p, const Shape& shape, const QTransform& toTarget, Color color,
                               const std::optional<QRectF>& rect) {
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
@@ -709,14 +719,14 @@ bool Canvas2D::fillByCoverage(QPainter& p, const QPainterPath& path, const QTran
               FILTER_THREADS);
     return true;
   }
-  const QRect box = rasterizeCoverage(s.coverage, p, path, toTarget);
+  const QRect box = rasterizeCoverage(s.coverage, p, shape, toTarget);
   if (box.isEmpty()) return true;
   if (direct) {
-    blendSolid(s.coverage, path.fillRule(), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
+    blendSolid(s.coverage, ruleOf(shape), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
                FILTER_THREADS);
     return true;
   }
-  const QImage tile = solidTile(s.coverage, path.fillRule(), premultiplied, s.tile);
+  const QImage tile = solidTile(s.coverage, ruleOf(shape), premultiplied, s.tile);
   p.setTransform(QTransform());
   blitImage(p, box.topLeft(), tile);
   return true;
@@ -761,12 +771,9 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style,
 
 QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   const State& s = *state_;
-  const bool dashed = isDashed(s.lineDash);
-  // Without dashes, under a transform that keeps the line's width the same all round, the stroke
-  // is built here as polygons; Qt's stroker is many times slower on the short strokes of symbols.
-  if (const std::optional<double> scale = similarityScale(s.transform); scale && !dashed)
-    if (auto outline = strokePolygons(devicePath, {s.lineWidth * *scale / 2, s.lineCap, s.lineJoin, s.miterLimit}))
-      return std::move(*outline);
+  // Qt's stroker is many times slower on the short strokes of symbols.
+  if (const std::optional<StrokeShape> shape = outlineShape())
+    if (auto outline = strokePolygons(devicePath, *shape)) return std::move(*outline);
   bool invertible = false;
   const QTransform toUser = s.transform.inverted(&invertible);
   if (!invertible) return {};
@@ -779,7 +786,7 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   // The SVG miter join bevels beyond the limit, as the canvas does, with the same ratio of miter
   // length to line width.
   stroker.setMiterLimit(s.miterLimit);
-  if (dashed) {
+  if (isDashed(s.lineDash)) {
     // Qt's dashes are in line widths.
     QList<qreal> dashes;
     for (double d : s.lineDash) dashes << d / s.lineWidth;
@@ -792,6 +799,29 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   QPainterPath outline = s.transform.map(stroker.createStroke(toUser.map(devicePath)));
   outline.setFillRule(Qt::WindingFill);
   return outline;
+}
+
+std::optional<StrokeShape> Canvas2D::outlineShape() const {
+  const State& s = *state_;
+  if (isDashed(s.lineDash)) return std::nullopt;
+  const std::optional<double> scale = similarityScale(s.transform);
+  if (!scale) return std::nullopt;
+  return StrokeShape{s.lineWidth * *scale / 2, s.lineCap, s.lineJoin, s.miterLimit};
+}
+
+bool Canvas2D::strokeByOutline(const QPainterPath& devicePath) {
+  const State& s = *state_;
+  const auto* color = std::get_if<Color>(&s.stroke);
+  const std::optional<StrokeShape> shape = outlineShape();
+  PolygonStroker& outline = surface_->stroker;
+  if (!color || !shape || !outline.build(devicePath, *shape)) return false;
+  const Color c = *color;
+  draw(outline.bounds(), [&](QPainter& p, const QTransform& toTarget) {
+    if (fillByCoverage(p, outline, toTarget, c)) return;
+    p.setTransform(toTarget);
+    p.fillPath(outline.path(), QBrush(toQColor(c)));
+  });
+  return true;
 }
 
 QPainterPath Canvas2D::devicePath(const Path2D& path, Qt::FillRule rule) const {
@@ -861,7 +891,7 @@ void Canvas2D::strokeDevicePath(const QPainterPath& device) {
   std::optional<std::vector<StrokePiece>> pieces;
   if (radius) pieces = strokePieces(device, state_->lineCap == Cap::Round);
   if (!pieces) {
-    fillDevicePath(strokeOutline(device), state_->stroke);
+    if (!strokeByOutline(device)) fillDevicePath(strokeOutline(device), state_->stroke);
     return;
   }
   const Color color = std::get<Color>(state_->stroke);
@@ -921,7 +951,7 @@ void Canvas2D::strokeRect(double x, double y, double w, double h) {
   } else {
     r.rect(x, y, w, h, state_->transform);
   }
-  fillDevicePath(strokeOutline(r.device()), state_->stroke);
+  strokeDevicePath(r.device());
 }
 
 void Canvas2D::clearRect(double x, double y, double w, double h) {

@@ -23,6 +23,7 @@
 #include "art/css/css-color.h"
 #include "art/path-commands.h"
 #include "art/path2d.h"
+#include "art/polygon-stroke.h"
 
 namespace tolva::art {
 
@@ -213,11 +214,18 @@ class Canvas2D : public PathCommands<Canvas2D> {
   // `rect`: the path is this axis-aligned rectangle (device pixels).
   void fillDevicePath(const QPainterPath& path, const PaintStyle& style,
                       const std::optional<QRectF>& rect = std::nullopt);
-  // Fills a shape in a solid colour through CoverageMask; false when Qt must draw it.
-  // `rect`: the path is this axis-aligned rectangle (device pixels).
-  bool fillByCoverage(QPainter& p, const QPainterPath& path, const QTransform& toTarget, Color color,
+  // Fills a shape (a path, or the outline a PolygonStroker built) in a solid colour through
+  // CoverageMask; false when Qt must draw it. `rect`: the shape is this axis-aligned rectangle
+  // (device pixels).
+  template <class Shape>
+  bool fillByCoverage(QPainter& p, const Shape& shape, const QTransform& toTarget, Color color,
                       const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
+  // The stroke's shape in device pixels, when its outline can be built as polygons: no dashes, and
+  // a transform that keeps the line's width the same all round.
+  std::optional<StrokeShape> outlineShape() const;
+  // Strokes a solid colour by its polygon outline; false when it must be drawn otherwise.
+  bool strokeByOutline(const QPainterPath& devicePath);
   void strokeDevicePath(const QPainterPath& devicePath);
   // The half width, in device pixels, of a stroke that is the union of bands and discs round its
   // segments (round joins, round or butt caps, no dashes, a solid colour, a transform without

@@ -93,7 +93,7 @@ void CoverageMask::touch(int y, int x0, int x1) {
   work_ += (b1 - (x0 >> BLOCK_SHIFT) + 1) * BLOCK;
 }
 
-void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarget, const QRect& box) {
+void CoverageMask::reset(const QRect& box) {
   box_ = box;
   stride_ = box.width() + 2;
   wordsPerRow_ = ((stride_ + BLOCK - 1) / BLOCK + 63) / 64;
@@ -103,6 +103,33 @@ void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarge
   if (touched_.size() < words) touched_.resize(words, 0);
   work_ = 0;
   area_ = 0;
+}
+
+void CoverageMask::finish() {
+  work_ += static_cast<long long>(std::min(std::abs(area_), double(box_.width()) * box_.height()));
+}
+
+void CoverageMask::rasterize(const std::vector<QPointF>& points, const std::vector<int>& ends,
+                             const QTransform& toTarget, const QRect& box) {
+  reset(box);
+  const QTransform t = toTarget * QTransform::fromTranslate(-box.x(), -box.y());
+  int begin = 0;
+  for (const int end : ends) {
+    const QPointF first = mapAffine(t, points[begin]);
+    QPointF last = first;
+    for (int i = begin + 1; i < end; ++i) {
+      const QPointF p = mapAffine(t, points[i]);
+      addLine(last, p);
+      last = p;
+    }
+    addLine(last, first);
+    begin = end;
+  }
+  finish();
+}
+
+void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarget, const QRect& box) {
+  reset(box);
   const QTransform t = toTarget * QTransform::fromTranslate(-box.x(), -box.y());
   QPointF start, last;
   const int n = path.elementCount();
@@ -124,7 +151,7 @@ void CoverageMask::rasterize(const QPainterPath& path, const QTransform& toTarge
     }
   }
   if (n > 0) addLine(last, start);
-  work_ += static_cast<long long>(std::min(std::abs(area_), double(box.width()) * box.height()));
+  finish();
 }
 
 }  // namespace tolva::art

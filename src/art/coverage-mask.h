@@ -25,6 +25,9 @@ class CoverageMask {
   // Accumulates the edges of `path` mapped by `toTarget`, over `box` (target pixels). Every row
   // must then be swept once before the next rasterize.
   void rasterize(const QPainterPath& path, const QTransform& toTarget, const QRect& box);
+  // The same for closed loops of straight edges: loop i runs up to (not including) point ends[i].
+  void rasterize(const std::vector<QPointF>& points, const std::vector<int>& ends, const QTransform& toTarget,
+                 const QRect& box);
 
   const QRect& box() const { return box_; }
   // Roughly the pixels the sweep visits: the touched blocks and the enclosed area.
@@ -41,6 +44,9 @@ class CoverageMask {
   static constexpr int BLOCK_SHIFT = 3;
   static constexpr int BLOCK = 1 << BLOCK_SHIFT;
 
+  // Readies the empty mask over `box`; finish adds the enclosed area to the work.
+  void reset(const QRect& box);
+  void finish();
   void addLine(QPointF a, QPointF b);
   void addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
   void touch(int y, int x0, int x1);

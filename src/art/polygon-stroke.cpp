@@ -15,12 +15,11 @@ constexpr int MAX_CURVE_STEPS = 500;
 constexpr int MAX_FAN_STEPS = 64;
 // Points closer than this (device pixels) are one point: the segment between them has no direction.
 constexpr double SAME_POINT = 1e-9;
-// Where a curve's first step is split, as parts of a step.
-constexpr std::array<double, 3> END_SPLITS{0.125, 0.25, 0.5};
+constexpr int MAX_END_SPLITS = 4;
 
 double cross(QPointF a, QPointF b) { return a.x() * b.y() - a.y() * b.x(); }
 double dot(QPointF a, QPointF b) { return a.x() * b.x() + a.y() * b.y(); }
-double length(QPointF v) { return std::hypot(v.x(), v.y()); }
+double length(QPointF v) { return std::sqrt(v.x() * v.x() + v.y() * v.y()); }
 // v turned a quarter turn, from x towards y.
 QPointF quarterTurn(QPointF v) { return {-v.y(), v.x()}; }
 
@@ -44,15 +43,24 @@ double turning(const std::array<QPointF, 4>& p) {
   return total;
 }
 
-// Steps for a cubic stroked at half width r. The chords stay within FLATNESS of the curve, and turn
+// Steps for a cubic turning through `turn`, stroked at half width r. The chords stay within FLATNESS of the curve, and turn
 // little enough at each point that the inner corners where neighbouring bands cross, about
 // r * turn^2 / 8 inside the true inner edge, stay within it too.
-int curveSteps(const std::array<QPointF, 4>& p, double r) {
+int curveSteps(const std::array<QPointF, 4>& p, double turn, double r) {
   const QPointF dd1 = p[0] - 2 * p[1] + p[2], dd2 = p[1] - 2 * p[2] + p[3];
   const double dd = std::max(length(dd1), length(dd2));
   double steps = std::sqrt(0.75 * dd / FLATNESS);
-  if (r > 0) steps = std::max(steps, turning(p) / std::sqrt(8 * FLATNESS / r));
+  if (r > 0) steps = std::max(steps, turn / std::sqrt(8 * FLATNESS / r));
   return std::clamp(static_cast<int>(std::ceil(steps)), 1, MAX_CURVE_STEPS);
+}
+
+// How often to halve the end steps of a cubic turning through `turn`, flattened in `steps` steps and stroked at half width
+// r. A band ends square to its chord, which leaves the curve's direction by about half the turn
+// of its step: its corners reach r times that past where the curve's own end would put them, and
+// each halving halves it.
+int endSplits(double turn, int steps, double r) {
+  const double reach = r * turn / steps / 2;
+  return reach <= FLATNESS ? 0 : std::min(MAX_END_SPLITS, static_cast<int>(std::ceil(std::log2(reach / FLATNESS))));
 }
 
 // Adds the points of the arc round c from offset `from` turning through `angle`, both ends left out.
@@ -108,46 +116,7 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
   return false;
 }
 
-// A closed outline through `points`, in order or (reversed) backwards.
-void addLoop(QPainterPath& out, const std::vector<QPointF>& points, bool reversed) {
-  if (points.empty()) return;
-  if (reversed) {
-    out.moveTo(points.back());
-    for (size_t i = points.size() - 1; i-- > 0;) out.lineTo(points[i]);
-  } else {
-    out.moveTo(points.front());
-    for (size_t i = 1; i < points.size(); ++i) out.lineTo(points[i]);
-  }
-  out.closeSubpath();
-}
-
-// One subpath flattened: its points, each marked when it lies inside a curve (joined round there).
-struct Polyline {
-  std::vector<QPointF> points;
-  std::vector<char> smooth;
-  bool drawn = false;  // a segment was given, if only of zero length
-
-  void start(QPointF p) {
-    points.assign(1, p);
-    smooth.assign(1, 0);
-    drawn = false;
-  }
-  void add(QPointF p, bool inCurve) {
-    drawn = true;
-    if (length(p - points.back()) <= SAME_POINT) {
-      smooth.back() = smooth.back() && inCurve;
-      return;
-    }
-    points.push_back(p);
-    smooth.push_back(inCurve);
-  }
-};
-
-// Scratch of the outline of one subpath.
-struct Sides {
-  std::vector<QPointF> dirs, left, right;
-  std::vector<double> lengths;
-};
+}  // namespace
 
 // Adds the outline of one flattened subpath; false for a zero-length one with caps to draw.
 //
@@ -158,7 +127,9 @@ struct Sides {
 // inner side, with the caps between them (or two loops, for a closed subpath). Its winding at every
 // point is the number of pieces covering the point, so its nonzero fill is their union, with a
 // fraction of their edges.
-bool addSubpath(QPainterPath& out, Polyline& line, const StrokeShape& shape, Sides& sides) {
+bool PolygonStroker::addSubpath(const StrokeShape& shape) {
+  Polyline& line = line_;
+  Sides& sides = sides_;
   std::vector<QPointF>& pts = line.points;
   if (pts.size() == 1) return !line.drawn || shape.cap == Cap::Butt;
   const bool closed = pts.size() > 2 && pts.front() == pts.back();
@@ -201,54 +172,107 @@ bool addSubpath(QPainterPath& out, Polyline& line, const StrokeShape& shape, Sid
     right.push_back(pts[0] - n);
   }
   if (closed) {
-    addLoop(out, left, false);
-    addLoop(out, right, true);
+    addLoop(left, false);
+    addLoop(right, true);
     return true;
   }
   const bool round = shape.cap == Cap::Round;
   if (round) arcBetween(left, pts.back(), quarterTurn(dirs.back()) * r, -std::numbers::pi, r);
   left.insert(left.end(), right.rbegin(), right.rend());
   if (round) arcBetween(left, pts.front(), quarterTurn(dirs.front()) * -r, -std::numbers::pi, r);
-  addLoop(out, left, false);
+  addLoop(left, false);
   return true;
 }
 
-}  // namespace
+void PolygonStroker::Polyline::start(QPointF p) {
+  points.assign(1, p);
+  smooth.assign(1, 0);
+  drawn = false;
+}
 
-std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape) {
-  QPainterPath out;
-  Polyline line;
-  Sides sides;
+void PolygonStroker::Polyline::add(QPointF p, bool inCurve) {
+  drawn = true;
+  const QPointF d = p - points.back();
+  if (std::abs(d.x()) <= SAME_POINT && std::abs(d.y()) <= SAME_POINT) {
+    smooth.back() = smooth.back() && inCurve;
+    return;
+  }
+  points.push_back(p);
+  smooth.push_back(inCurve);
+}
+
+void PolygonStroker::addLoop(const std::vector<QPointF>& loop, bool reversed) {
+  if (loop.empty()) return;
+  if (reversed) points_.insert(points_.end(), loop.rbegin(), loop.rend());
+  else points_.insert(points_.end(), loop.begin(), loop.end());
+  ends_.push_back(static_cast<int>(points_.size()));
+}
+
+bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape) {
+  points_.clear();
+  ends_.clear();
+  Polyline& line = line_;
   const int n = path.elementCount();
   for (int i = 0; i < n; ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF p(e.x, e.y);
     if (e.isMoveTo()) {
-      if (i > 0 && !addSubpath(out, line, shape, sides)) return std::nullopt;
+      if (i > 0 && !addSubpath(shape)) return false;
       line.start(p);
     } else if (e.isLineTo()) {
       line.add(p, false);
     } else if (e.isCurveTo() && i + 2 < n) {
       const std::array<QPointF, 4> c{line.points.back(), p, path.elementAt(i + 1), path.elementAt(i + 2)};
-      const int steps = curveSteps(c, shape.halfWidth);
+      const double turn = turning(c);
+      const int steps = curveSteps(c, turn, shape.halfWidth);
       const auto at = [&](double t) {
         const double u = 1 - t;
         return u * u * u * c[0] + 3 * u * u * t * c[1] + 3 * u * t * t * c[2] + t * t * t * c[3];
       };
-      // The steps at each end are split in halves, quarters and eighths, so the last chord runs
-      // nearly along the curve's own direction there, which the cap or the next join takes, and
-      // the bands before it reach little past that.
+      // The steps at each end are split in halves, quarters and so on, so the last chord runs
+      // nearly along the curve's own direction there, which the cap or the next join takes.
       const double h = 1.0 / steps;
-      for (double f : END_SPLITS) line.add(at(f * h), true);
+      const int splits = endSplits(turn, steps, shape.halfWidth);
+      for (int k = splits; k > 0; --k) line.add(at(std::ldexp(h, -k)), true);
       for (int k = 1; k < steps; ++k) line.add(at(k * h), true);
-      for (auto f = END_SPLITS.rbegin(); f != END_SPLITS.rend(); ++f) line.add(at(1 - *f * h), true);
+      for (int k = 1; k <= splits; ++k) line.add(at(1 - std::ldexp(h, -k)), true);
       line.add(c[3], false);
       i += 2;
     }
   }
-  if (n > 0 && !addSubpath(out, line, shape, sides)) return std::nullopt;
+  return n == 0 || addSubpath(shape);
+}
+
+QRectF PolygonStroker::bounds() const {
+  if (points_.empty()) return {};
+  double x0 = points_[0].x(), x1 = x0, y0 = points_[0].y(), y1 = y0;
+  for (const QPointF& p : points_) {
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+QPainterPath PolygonStroker::path() const {
+  QPainterPath out;
   out.setFillRule(Qt::WindingFill);
+  out.reserve(static_cast<int>(points_.size() + 2 * ends_.size()));
+  int begin = 0;
+  for (int end : ends_) {
+    out.moveTo(points_[begin]);
+    for (int i = begin + 1; i < end; ++i) out.lineTo(points_[i]);
+    out.closeSubpath();
+    begin = end;
+  }
   return out;
+}
+
+std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape) {
+  PolygonStroker stroker;
+  if (!stroker.build(path, shape)) return std::nullopt;
+  return stroker.path();
 }
 
 }  // namespace tolva::art

@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <optional>
+#include <vector>
 
 namespace tolva::art {
 
@@ -21,10 +22,47 @@ struct StrokeShape {
   double miterLimit;  // the longest miter, in line widths
 };
 
-// The stroke of `path` (device pixels) as convex polygons, one subpath each, for a nonzero fill.
-// Curves are flattened finely enough for their offsets too, and the points inside a curve are
-// joined round. A subpath that ends where it starts is joined there, as if closed; zero-length
-// segments are left out. Nothing when a subpath of zero length would carry round or square caps.
+// Builds the outlines of strokes, keeping its memory from one to the next.
+class PolygonStroker {
+ public:
+  // The stroke of `path` (device pixels) as closed loops for a nonzero fill. Curves are flattened
+  // finely enough for their offsets too, and the points inside a curve are joined round. A
+  // subpath that ends where it starts is joined there, as if closed; zero-length segments are left
+  // out. False when a subpath of zero length would carry round or square caps.
+  bool build(const QPainterPath& path, const StrokeShape& shape);
+
+  // The loops of the last build: loop i runs up to (not including) point loopEnds()[i].
+  const std::vector<QPointF>& points() const { return points_; }
+  const std::vector<int>& loopEnds() const { return ends_; }
+  QRectF bounds() const;
+  QPainterPath path() const;
+
+ private:
+  // One subpath flattened: its points, each marked when it lies inside a curve (joined round there).
+  struct Polyline {
+    std::vector<QPointF> points;
+    std::vector<char> smooth;
+    bool drawn = false;  // a segment was given, if only of zero length
+    void start(QPointF p);
+    void add(QPointF p, bool inCurve);
+  };
+  // Scratch of the outline of one subpath.
+  struct Sides {
+    std::vector<QPointF> dirs, left, right;
+    std::vector<double> lengths;
+  };
+
+  bool addSubpath(const StrokeShape& shape);
+  void addLoop(const std::vector<QPointF>& loop, bool reversed);
+
+  Polyline line_;
+  Sides sides_;
+  std::vector<QPointF> points_;
+  std::vector<int> ends_;
+};
+
+// The stroke of `path` (device pixels) as a path for a nonzero fill, as PolygonStroker builds it;
+// nothing where it declines.
 std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape);
 
 }  // namespace tolva::art
