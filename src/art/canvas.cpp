@@ -212,13 +212,17 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
 QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget) {
   const QRect target(0, 0, p.device()->width(), p.device()->height());
   const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
-  if (!box.isEmpty()) coverage.rasterize(path, toTarget, box);
+  if (box.isEmpty()) return box;
+  if (p.device()->devType() == QInternal::Image) prefetchBox(*static_cast<const QImage*>(p.device()), box);
+  coverage.rasterize(path, toTarget, box);
   return box;
 }
 QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const PolygonStroker& outline, const QTransform& toTarget) {
   const QRect target(0, 0, p.device()->width(), p.device()->height());
   const QRect box = toTarget.mapRect(outline.bounds()).toAlignedRect().intersected(target);
-  if (!box.isEmpty()) coverage.rasterize(outline.points(), outline.loopEnds(), toTarget, box);
+  if (box.isEmpty()) return box;
+  if (p.device()->devType() == QInternal::Image) prefetchBox(*static_cast<const QImage*>(p.device()), box);
+  coverage.rasterize(outline.points(), outline.loopEnds(), toTarget, box);
   return box;
 }
 

@@ -79,6 +79,11 @@ inline void blendCoverage(QRgb* d, const uint8_t* cover, int n, QRgb color) {
   }
 }
 
+// Asks for the pixels of a small box of `target` to be brought into the cache, so that reading them
+// overlaps the work before the blend (rasterizing the shape) instead of stalling it row by row.
+// Boxes too large to stay cached until then are left alone.
+void prefetchBox(const QImage& target, const QRect& box);
+
 // Blends `color` (premultiplied) source-over onto `target` through the mask, sweeping it; large
 // masks share their rows among `threads` threads.
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads);

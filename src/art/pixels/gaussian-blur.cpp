@@ -122,12 +122,28 @@ std::vector<float> blurredProfile(double a, double b, const BlurKernel& k, int o
 
 int blurReach(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigma)) : 0; }
 
-BlurKernel gaussianKernel(double sigma, double shift) {
+namespace {
+
+// The sampled Gaussian of sigma out to its reach, normalised. Kept for the last sigma on each
+// thread: shadows come in runs of one blur, and its exponentials cost more than a small shadow.
+const std::vector<double>& normalGaussian(double sigma) {
+  thread_local double cachedSigma = -1;
+  thread_local std::vector<double> g;
+  if (sigma == cachedSigma) return g;
   const int reach = blurReach(sigma);
-  std::vector<double> g(2 * reach + 1);
+  g.assign(2 * reach + 1, 0);
   double sum = 0;
   for (int k = -reach; k <= reach; ++k) sum += g[k + reach] = reach ? std::exp(-k * k / (2 * sigma * sigma)) : 1;
   for (double& v : g) v /= sum;
+  cachedSigma = sigma;
+  return g;
+}
+
+}  // namespace
+
+BlurKernel gaussianKernel(double sigma, double shift) {
+  const int reach = blurReach(sigma);
+  const std::vector<double>& g = normalGaussian(sigma);
   if (shift <= 0) return {{g.begin(), g.end()}, reach};
   // Shift first: s[x] = (1 - f) in[x] + f in[x - 1], then the Gaussian.
   BlurKernel k{std::vector<float>(g.size() + 1, 0.f), reach + 1};
