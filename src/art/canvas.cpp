@@ -701,7 +701,12 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
   QImage& image = surface_->image;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
+  // Rows this far ahead are asked for while one is blended: the blend waits on memory otherwise.
+  constexpr int PREFETCH_ROWS = 4;
+  const QRect area = shadow.area();
+  for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
+    prefetchRow(image, y + PREFETCH_ROWS, area.left(), area.width());
     blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
   });
 }

@@ -39,24 +39,11 @@ uint8_t coverageOf(float area) { return static_cast<uint8_t>(std::min(area, 1.f)
 }  // namespace
 
 void prefetchBox(const QImage& target, const QRect& box) {
-#if defined(__SSE2__)
   // A quarter of a typical second-level cache.
   constexpr long long MOST_PIXELS = 16384;
   const QRect area = box.intersected(target.rect());
   if (area.isEmpty() || static_cast<long long>(area.width()) * area.height() > MOST_PIXELS) return;
-  const uchar* bits = target.constBits();
-  const qsizetype stride = target.bytesPerLine();
-  constexpr int LINE = 64;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const uchar* row = bits + y * stride;
-    const uintptr_t first = reinterpret_cast<uintptr_t>(row + 4 * area.left()) & ~uintptr_t{LINE - 1};
-    const uintptr_t last = reinterpret_cast<uintptr_t>(row + 4 * area.right());
-    for (uintptr_t at = first; at <= last; at += LINE) _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
-  }
-#else
-  (void)target;
-  (void)box;
-#endif
+  for (int y = area.top(); y <= area.bottom(); ++y) prefetchRow(target, y, area.left(), area.width());
 }
 
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads) {
