@@ -20,6 +20,8 @@ namespace {
 
 // Threads for blurs, filters and large fills.
 constexpr int FILTER_THREADS = 2;
+// Surface rows this far ahead are asked for while one is blended: blends wait on memory otherwise.
+constexpr int PREFETCH_ROWS = 4;
 // Text drawn larger than this (device pixels) is filled as its outline: its glyph masks would be big
 // and rarely reused.
 constexpr double GLYPH_CACHE_MAX_PX = 160;
@@ -701,8 +703,6 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
   QImage& image = surface_->image;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  // Rows this far ahead are asked for while one is blended: the blend waits on memory otherwise.
-  constexpr int PREFETCH_ROWS = 4;
   const QRect area = shadow.area();
   for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
@@ -879,6 +879,8 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
     const qsizetype stride = image.bytesPerLine();
     const QRgb c = byteMul(premultiplied, opacity);
     s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
+      // The stroke likely covers about the same columns a few rows on: ask for them now.
+      prefetchRow(image, y + PREFETCH_ROWS, x, n);
       blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, cover, n, c);
     });
     return true;
