@@ -43,9 +43,9 @@ double turning(const std::array<QPointF, 4>& p) {
   return total;
 }
 
-// Steps for a cubic turning through `turn`, stroked at half width r. The chords stay within FLATNESS of the curve, and turn
-// little enough at each point that the inner corners where neighbouring bands cross, about
-// r * turn^2 / 8 inside the true inner edge, stay within it too.
+// Steps for a cubic turning through `turn`, stroked at half width r. The chords stay within
+// FLATNESS of the curve, and turn little enough at each point that the inner corners where
+// neighbouring bands cross, about r * turn^2 / 8 inside the true inner edge, stay within it too.
 int curveSteps(const std::array<QPointF, 4>& p, double turn, double r) {
   const QPointF dd1 = p[0] - 2 * p[1] + p[2], dd2 = p[1] - 2 * p[2] + p[3];
   const double dd = std::max(length(dd1), length(dd2));
@@ -54,10 +54,10 @@ int curveSteps(const std::array<QPointF, 4>& p, double turn, double r) {
   return std::clamp(static_cast<int>(std::ceil(steps)), 1, MAX_CURVE_STEPS);
 }
 
-// How often to halve the end steps of a cubic turning through `turn`, flattened in `steps` steps and stroked at half width
-// r. A band ends square to its chord, which leaves the curve's direction by about half the turn
-// of its step: its corners reach r times that past where the curve's own end would put them, and
-// each halving halves it.
+// How often to halve the end steps of a cubic turning through `turn`, flattened in `steps` steps
+// and stroked at half width r. A band ends square to its chord, which leaves the curve's direction
+// by about half the turn of its step: its corners reach r times that past where the curve's own
+// end would put them, and each halving halves it.
 int endSplits(double turn, int steps, double r) {
   const double reach = r * turn / steps / 2;
   return reach <= FLATNESS ? 0 : std::min(MAX_END_SPLITS, static_cast<int>(std::ceil(std::log2(reach / FLATNESS))));
@@ -79,11 +79,11 @@ void arcBetween(std::vector<QPointF>& out, QPointF c, QPointF from, double angle
 // on the inner side, and round the wedge on the outer side.
 //
 // Inside a curve, where the turns are slight, each side passes through one point instead: the inner
-// corner where the two bands' inner edges cross, whenever both bands reach it (cutting off only
-// a part both cover), and on the outer side the miter tip, while it lies within FLATNESS of the round
-// join the curve's own offset would have.
-// True when the join took the place of the band ends around it: the last point of each side, and
-// the next, which the caller then leaves out.
+// corner where the two bands' inner edges cross, whenever both bands reach it (cutting off only a
+// part both cover), and on the outer side the miter tip, while it lies within FLATNESS of the
+// round join the curve's own offset would have. Then the join takes the place of the band ends
+// around it, the last point of each side and the next, and true tells the caller to leave the
+// next out.
 bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p, QPointF u0, QPointF u1, Join join,
              bool inCurve, double shortest, const StrokeShape& shape) {
   const double c = cross(u0, u1), d = dot(u0, u1), r = shape.halfWidth;
@@ -94,17 +94,18 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
   std::vector<QPointF>& inner = outerLeft ? right : left;
   const double side = outerLeft ? r : -r;
   const QPointF n0 = quarterTurn(u0) * side, n1 = quarterTurn(u1) * side;
-  // p + (n0 + n1) / (1 + d) is the miter tip; its mirror through p is the inner corner.
-  const QPointF tip = (n0 + n1) / (1 + d);
+  // The miter tip from p, for a turn of less than half a turn; its mirror through p is the inner
+  // corner.
+  const auto tip = [&] { return (n0 + n1) / (1 + d); };
   if (inCurve && d > 0) {
     // How far the corners lie along each band from p: r tan(turn / 2).
     const bool cornerInside = r * std::abs(c) / (1 + d) <= shortest;
     const bool tipClose = r * (std::sqrt(2 / (1 + d)) - 1) <= FLATNESS;
     if (cornerInside && tipClose) {
       inner.pop_back();
-      inner.push_back(p - tip);
+      inner.push_back(p - tip());
       outer.pop_back();
-      outer.push_back(p + tip);
+      outer.push_back(p + tip());
       return true;
     }
   }
@@ -112,7 +113,7 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
   if (inCurve) join = Join::Round;
   if (join == Join::Round) arcBetween(outer, p, n0, std::atan2(c, d), r);
   // The miter's length over the line width is 1 / sin(half the angle between the segments).
-  else if (join == Join::Miter && (1 + d) * shape.miterLimit * shape.miterLimit >= 2) outer.push_back(p + tip);
+  else if (join == Join::Miter && (1 + d) * shape.miterLimit * shape.miterLimit >= 2) outer.push_back(p + tip());
   return false;
 }
 

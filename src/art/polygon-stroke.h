@@ -1,9 +1,9 @@
 // Strokes as the canvas defines them: the union of a quadrilateral round each segment, a wedge at
 // each join (reaching the miter tip while within the miter limit, else the bevel triangle; a fan
-// for round joins) and a cap at each open end. Every piece is a convex polygon and all are wound
-// the same way, so a nonzero fill of them covers their union, each pixel once however often the
-// stroke overlaps itself. Building them costs a few points per segment: no offset curves to
-// intersect, and the fill's cost follows the pixels covered.
+// for round joins) and a cap at each open end. Every piece is a convex polygon wound the same
+// way; traced together they make a few closed loops whose nonzero fill is their union, each pixel
+// covered once however often the stroke overlaps itself. Building them costs a few points per
+// segment: no offset curves to intersect, and the fill's cost follows the pixels covered.
 #pragma once
 
 #include <QPainterPath>
