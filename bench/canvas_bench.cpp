@@ -212,6 +212,48 @@ void BM_CurvedStrokes(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Map symbols: small inked outlines with miter joins and butt caps (a peak's zigzag, a closed
+// triangle and a crown of curves), thin and thick, over the surface.
+void BM_SymbolStrokes(benchmark::State& state) {
+  const auto icons = scatterIcons(2000, MAP_W, MAP_H);
+  const double width = state.range(0) / 10.0;
+  runScene(
+      state, 2000,
+      [&](Canvas2D& ctx) {
+        ctx.setStrokeStyle("rgba(40,30,20,0.85)");
+        ctx.setLineWidth(width);
+        ctx.setLineCap("butt");
+        ctx.setLineJoin("miter");
+      },
+      [&](Canvas2D& ctx, int i) {
+        const Icon& icon = icons[i];
+        const double x = icon.x, y = icon.y, r = icon.r;
+        ctx.beginPath();
+        switch (i % 3) {
+          case 0:
+            ctx.moveTo(x - r, y + r);
+            ctx.lineTo(x - 0.3 * r, y - r);
+            ctx.lineTo(x + 0.2 * r, y);
+            ctx.lineTo(x + 0.6 * r, y - 0.6 * r);
+            ctx.lineTo(x + r, y + r);
+            break;
+          case 1:
+            ctx.moveTo(x, y - r);
+            ctx.lineTo(x + 0.6 * r, y + r);
+            ctx.lineTo(x - 0.6 * r, y + r);
+            ctx.closePath();
+            break;
+          default:
+            ctx.moveTo(icon.points[0].x(), icon.points[0].y());
+            for (int k = 2; k < 20; k += 2)
+              ctx.quadraticCurveTo(icon.points[k - 1].x(), icon.points[k - 1].y(), icon.points[k].x(), icon.points[k].y());
+            ctx.closePath();
+        }
+        ctx.stroke();
+      });
+}
+BENCHMARK(BM_SymbolStrokes)->Arg(6)->Arg(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 std::vector<std::array<double, 3>> scatterDiscs(int count) {
   Scene s;
   std::vector<std::array<double, 3>> discs(count);
