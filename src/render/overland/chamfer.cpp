@@ -122,8 +122,9 @@ std::vector<uint16_t> rowOf(const uint16_t* dist, int W, int y, const PixelBox& 
   return {row + b.x0, row + b.x1};
 }
 
-// Both passes over b, on two threads when it is large: each half takes both passes alone, then
-// each is swept from the other's edge row. The sum is the same as one pass over the whole box.
+// Both passes over b, in two halves shared by two threads when it is large: each half takes both
+// passes alone, then each is swept from the other's edge row. The sum is the same as one pass
+// over the whole box.
 void bothPasses(uint16_t* dist, int W, const PixelBox& b) {
   const long long pixels = static_cast<long long>(b.width()) * b.height();
   if (pixels < PARALLEL_MIN_PIXELS || b.height() < 2 || coreCount() < 2) {
@@ -133,12 +134,12 @@ void bothPasses(uint16_t* dist, int W, const PixelBox& b) {
   }
   const int mid = b.y0 + b.height() / 2;
   const PixelBox halves[] = {{b.x0, b.y0, b.x1, mid}, {b.x0, mid, b.x1, b.y1}};
-  forRowBands(2, 2, pixels, [&](int half, int) {
+  forEachShare(2, 2, pixels, [&](int half) {
     forwardPass(dist, W, halves[half]);
     backwardPass(dist, W, halves[half]);
   });
   const std::vector<uint16_t> edges[] = {rowOf(dist, W, mid, b), rowOf(dist, W, mid - 1, b)};
-  forRowBands(2, 2, pixels, [&](int half, int) { sweepFrom(dist, W, halves[half], edges[half], half == 0 ? -1 : 1); });
+  forEachShare(2, 2, pixels, [&](int half) { sweepFrom(dist, W, halves[half], edges[half], half == 0 ? -1 : 1); });
 }
 
 // Running box sum of radius r along one line of n samples (stride apart), edge samples repeated.
