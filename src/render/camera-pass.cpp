@@ -4,25 +4,6 @@
 
 namespace tolva::render {
 
-namespace {
-
-// The picture by `drawBase`, then the overlay.
-void drawMap(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const LayerSwitches& show, bool decor,
-             const OverlayOptions& extra, const std::function<void(art::Canvas2D&)>& drawBase) {
-  drawThroughSensor(
-      ctx, map,
-      [&](art::Canvas2D& c) {
-        drawBase(c);
-        OverlayOptions o = extra;
-        o.show = show;
-        o.decor = decor;
-        r.drawOverlay(c, o);
-      },
-      [](art::Canvas2D&) {});
-}
-
-}  // namespace
-
 bool usesSensor(const Map& map) {
   // The photographed look belongs to the satellite style, which is drawn once it exists.
   return !isBattle(map) && shownStyle(map.style) == "satellite" && map.decor.sensorOrDefault();
@@ -39,17 +20,27 @@ void drawThroughSensor(art::Canvas2D& ctx, const Map& map, const std::function<v
 
 void drawPhoto(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const LayerSwitches& show, bool decor,
                const OverlayOptions& extra) {
-  drawMap(ctx, map, r, show, decor, extra, [&](art::Canvas2D& c) {
-    c.drawImage(r.canvas, 0, 0);
-    if (const art::Canvas2D* icons = r.iconLayer(); icons && map.decor.icons) c.drawImage(*icons, 0, 0);
-  });
+  OverlayOptions o = extra;
+  o.show = show;
+  o.decor = decor;
+  drawThroughSensor(
+      ctx, map,
+      [&](art::Canvas2D& c) {
+        c.drawImage(r.canvas, 0, 0);
+        if (const art::Canvas2D* icons = r.iconLayer(); icons && map.decor.icons) c.drawImage(*icons, 0, 0);
+        r.drawOverlay(c, o);
+      },
+      [](art::Canvas2D&) {});
 }
 
 void drawPhotoLive(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const LayerSwitches& show, bool decor,
                    const std::function<void()>&, bool) {
-  // Frame after frame at one zoom, the picture is copied rather than scaled again. The cached
-  // photographed layer is built only for maps drawn through the camera pass.
-  drawMap(ctx, map, r, show, decor, {}, [&](art::Canvas2D& c) { r.drawZoomed(c, map.decor.icons); });
+  // Frame after frame at one zoom, the picture is copied rather than scaled or drawn again. The
+  // cached photographed layer is built only for maps drawn through the camera pass.
+  OverlayOptions o;
+  o.show = show;
+  o.decor = decor;
+  drawThroughSensor(ctx, map, [&](art::Canvas2D& c) { r.drawLive(c, map.decor.icons, o); }, [](art::Canvas2D&) {});
 }
 
 }  // namespace tolva::render

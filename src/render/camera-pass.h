@@ -24,8 +24,9 @@ void drawThroughSensor(art::Canvas2D& ctx, const Map& map, const std::function<v
 void drawPhoto(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const LayerSwitches& show, bool decor,
                const OverlayOptions& extra = {});
 
-// The viewport's version. `onBuilt` runs when a slower photographed layer becomes ready; `top`
-// says whether this is the map being worked on rather than a child drawn inside its frame.
+// The viewport's version, clipped to the map. `onBuilt` runs when a slower photographed layer
+// becomes ready; `top` says whether this is the map being worked on rather than a child drawn
+// inside its frame.
 void drawPhotoLive(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const LayerSwitches& show, bool decor,
                    const std::function<void()>& onBuilt, bool top = true);
 

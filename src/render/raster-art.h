@@ -62,6 +62,13 @@ class RasterArt {
   // scaling the two whole images anew costs more than a frame may take, while they change only
   // with edits. ctx's transform maps map pixels; its smoothing settings apply.
   void drawZoomed(art::Canvas2D& ctx, bool icons) const;
+  // What the overlay drawn with `o` looks like, as a key naming all it is drawn from, when a
+  // picture of it may be kept until that key changes; nothing when it must be drawn every frame.
+  virtual std::optional<std::string> overlayKey(const OverlayOptions& /*o*/) const { return std::nullopt; }
+  // The map as the art view shows it, clipped to the map: drawZoomed, then the overlay. With an
+  // overlay key the whole is one picture kept per zoom, so that a frame copies one picture
+  // instead of blending one per layer over the whole view.
+  void drawLive(art::Canvas2D& ctx, bool icons, const OverlayOptions& o) const;
   // A picture from a data URL (a reference picture), or nullptr when it cannot be decoded.
   const QImage* image(const std::string& src) const { return images_.image(src); }
   // The picture of a custom stamp: its project asset, decoded.
@@ -91,10 +98,14 @@ class RasterArt {
 
  private:
   void bumpRevision();
+  // The part of a kept picture's key that names the shaded picture, the symbols and ctx's smoothing.
+  std::string zoomedKey(const art::Canvas2D& ctx, bool icons) const;
   Clock clock_;
   mutable ImageCache images_;
   mutable OverlayPictures zoomed_;
-  mutable std::string zoomedKey_;  // the picture drawZoomed last kept
+  mutable std::vector<std::string> zoomedKeys_;  // the picture drawZoomed last kept
+  mutable OverlayPictures live_;
+  mutable std::vector<std::string> liveKeys_;  // the pictures drawLive last kept, the latest last
 };
 
 }  // namespace tolva::render

@@ -1,6 +1,9 @@
 #include "render/overland/chamfer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/raster/parallel-rows.h"
 
 namespace tolva::render {
 
@@ -96,6 +99,49 @@ void backwardPass(uint16_t* dist, int W, const PixelBox& b) {
   }
 }
 
+// Carries the distances of the row just outside `b` (`edge`, indexed from b.x0) into b, row after
+// row away from it (`step` +1 downward, -1 upward), each row then run along both ways. Shortest
+// chamfer paths can be taken monotone in y, so this brings in every path that crosses from that
+// row; a row it leaves unchanged was already settled against its neighbour, as are all beyond it.
+void sweepFrom(uint16_t* dist, int W, const PixelBox& b, const std::vector<uint16_t>& edge, int step) {
+  std::vector<uint16_t> before(static_cast<size_t>(b.width()));
+  const uint16_t* other = edge.data() - b.x0;
+  for (int y = step > 0 ? b.y0 : b.y1 - 1; y >= b.y0 && y < b.y1; y += step) {
+    uint16_t* row = dist + static_cast<size_t>(y) * W;
+    std::copy_n(row + b.x0, b.width(), before.data());
+    takeFromRow(row, other, b.x0, b.x1);
+    runRight(row, b.x0, b.x1);
+    runLeft(row, b.x0, b.x1);
+    if (std::memcmp(before.data(), row + b.x0, before.size() * sizeof(uint16_t)) == 0) return;
+    other = row;
+  }
+}
+
+std::vector<uint16_t> rowOf(const uint16_t* dist, int W, int y, const PixelBox& b) {
+  const uint16_t* row = dist + static_cast<size_t>(y) * W;
+  return {row + b.x0, row + b.x1};
+}
+
+// Both passes over b, in two halves shared by two threads when it is large: each half takes both
+// passes alone, then each is swept from the other's edge row. The sum is the same as one pass
+// over the whole box.
+void bothPasses(uint16_t* dist, int W, const PixelBox& b) {
+  const long long pixels = static_cast<long long>(b.width()) * b.height();
+  if (pixels < PARALLEL_MIN_PIXELS || b.height() < 2 || coreCount() < 2) {
+    forwardPass(dist, W, b);
+    backwardPass(dist, W, b);
+    return;
+  }
+  const int mid = b.y0 + b.height() / 2;
+  const PixelBox halves[] = {{b.x0, b.y0, b.x1, mid}, {b.x0, mid, b.x1, b.y1}};
+  forEachShare(2, 2, pixels, [&](int half) {
+    forwardPass(dist, W, halves[half]);
+    backwardPass(dist, W, halves[half]);
+  });
+  const std::vector<uint16_t> edges[] = {rowOf(dist, W, mid, b), rowOf(dist, W, mid - 1, b)};
+  forEachShare(2, 2, pixels, [&](int half) { sweepFrom(dist, W, halves[half], edges[half], half == 0 ? -1 : 1); });
+}
+
 // Running box sum of radius r along one line of n samples (stride apart), edge samples repeated.
 void boxLine(const float* in, float* out, int n, int stride, int r) {
   const float norm = 1.0f / static_cast<float>(2 * r + 1);
@@ -114,8 +160,7 @@ void chamferDistance(const uint8_t* group, uint16_t* dist, int W, int H, std::op
   const PixelBox b = window ? grown(*window, 0, W, H) : PixelBox{0, 0, W, H};
   if (b.empty()) return;
   seedWindow(group, dist, W, H, b, window.has_value());
-  forwardPass(dist, W, b);
-  backwardPass(dist, W, b);
+  bothPasses(dist, W, b);
 }
 
 void blurMask(const uint8_t* raster, uint8_t cls, float* out, int W, int H, const PixelBox& q, int r) {

@@ -257,6 +257,28 @@ QRectF labelBounds(const Label& l) {
   return QTransform().translate(l.x, l.y).rotateRadians(l.rot).translate(-l.x, -l.y).mapRect(box);
 }
 
+// The keys of the overlay's kept parts: the vectors, one label, the frame decorations.
+std::string vectorsKey(const Map& map, std::string_view st, const OverlayOptions& o) {
+  return pictureKey({"vectors", st, std::to_string(vectorPrint(map))},
+                    {static_cast<double>(o.show.paths), static_cast<double>(o.show.stamps),
+                     static_cast<double>(o.show.markers), static_cast<double>(o.show.labels),
+                     static_cast<double>(map.decor.labels), static_cast<double>(map.decor.cityNames)});
+}
+
+std::string labelKey(const Label& l, std::string_view st) {
+  return pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
+}
+
+std::string decorKey(const Map& map, std::string_view st) {
+  const Decor& d = map.decor;
+  return pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
+                                    static_cast<double>(d.scaleBar), static_cast<double>(d.frame), map.kmPerPx,
+                                    static_cast<double>(map.W), static_cast<double>(map.H)});
+}
+
+bool drawsVectors(const OverlayOptions& o) { return o.show.paths || o.show.stamps || o.show.markers; }
+bool drawsLabels(const Map& map, const OverlayOptions& o) { return o.show.labels && map.decor.labels; }
+
 // What every part of the overlay draws with.
 struct Scene {
   art::Canvas2D& ctx;
@@ -395,11 +417,8 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
   }
   // Footprints, paths, stamps and markers are the same from frame to frame but for edits, so at a
   // zoom where the whole map fits a picture they are drawn once and copied.
-  if (o.show.paths || o.show.stamps || o.show.markers) {
-    const std::string key = pictureKey(
-        {"vectors", st, std::to_string(vectorPrint(map))},
-        {static_cast<double>(o.show.paths), static_cast<double>(o.show.stamps), static_cast<double>(o.show.markers),
-         static_cast<double>(o.show.labels), static_cast<double>(map.decor.labels), static_cast<double>(map.decor.cityNames)});
+  if (drawsVectors(o)) {
+    const std::string key = vectorsKey(map, st, o);
     if (key != vectorsKey_) {
       pictures_.forget(vectorsKey_);
       vectorsKey_ = key;
@@ -408,21 +427,27 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
       drawVectors({c, *this, map, pictures_, st, sc.L, sc.F, u, SeamCopies(c, map)}, o);
     });
   }
-  if (o.show.labels && map.decor.labels)
+  if (drawsLabels(map, o))
     for (const Label& l : map.labels) {
       const double reach = textReach(l.text, (l.size > 0 ? l.size : 18) * 1.3);
-      const std::string key = pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
+      const std::string key = labelKey(l, st);
       copies(l.x - reach, l.x + reach,
              [&] { pictures_.draw(ctx, key, labelBounds(l), [&](art::Canvas2D& c) { drawLabel(c, l, sc.F, sc.L, st); }); });
     }
   ctx.restore();
-  if (o.decor) {
-    const Decor& d = map.decor;
-    const std::string key = pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
-                                                      static_cast<double>(d.scaleBar), static_cast<double>(d.frame),
-                                                      map.kmPerPx, static_cast<double>(map.W), static_cast<double>(map.H)});
-    pictures_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
-  }
+  if (o.decor)
+    pictures_.draw(ctx, decorKey(map, st), QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
+}
+
+std::optional<std::string> OverlandArt::overlayKey(const OverlayOptions& o) const {
+  // Every part is drawn from what its own kept picture is named by, the frame's clip from the decor.
+  const std::string_view st = shownStyle(map.style);
+  std::string key(st);
+  if (drawsVectors(o)) key += vectorsKey(map, st, o);
+  if (drawsLabels(map, o))
+    for (const Label& l : map.labels) key += labelKey(l, st);
+  if (o.decor) key += decorKey(map, st);
+  return key;
 }
 
 }  // namespace tolva::render

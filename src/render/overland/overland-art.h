@@ -31,6 +31,7 @@ class OverlandArt : public RasterArt {
   // quiet for SYMBOLS_QUIET_MS, or at once when the style or the icons switch changed.
   bool update() override;
   void drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const override;
+  std::optional<std::string> overlayKey(const OverlayOptions& o) const override;
   const art::Canvas2D* iconLayer() const override;
 
   // Places and draws the terrain symbols anew.

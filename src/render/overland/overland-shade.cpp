@@ -172,35 +172,45 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
   const double* dd = thirds().data();
   const bool paper = map.decor.paper;
   const bool hints = map.hint.size() == map.terrain.size();
-  const Raster* landTypes = map.biome && map.biome->size() == map.terrain.size() ? &*map.biome : nullptr;
+  const uint8_t* landTypes = map.biome && map.biome->size() == map.terrain.size() ? map.biome->data() : nullptr;
   const double u = iconUnit(map);
+  // Plain pointers in locals: the byte stores below could otherwise alias the containers' own
+  // pointers, which would then be read again for every pixel.
+  const uint8_t* terrain = map.terrain.data();
+  const uint8_t* hint = hints ? map.hint.data() : nullptr;
+  const uint16_t* dist = in.dist;
+  const NoiseField::Column* lowCols = cols.low.data() - box.x0;
+  const NoiseField::Column* fineCols = cols.fine.data() - box.x0;
   for (int y = y0; y < y1; ++y) {
     const NoiseField::Row lowRow = in.low.row(y), fineRow = in.fine.row(y);
     for (int x = box.x0; x < box.x1; ++x) {
       const size_t i = static_cast<size_t>(y) * W + x;
-      const uint8_t c = map.terrain[i];
+      const uint8_t c = terrain[i];
       const bool fineRead = usesFine<S>(c, y);
       const Pixel p{x,
                     y,
                     c,
-                    dd[in.dist[i]],
-                    in.low.at(cols.low[x - box.x0], lowRow),
-                    fineRead ? in.fine.at(cols.fine[x - box.x0], fineRow) : 0,
+                    dd[dist[i]],
+                    in.low.at(lowCols[x], lowRow),
+                    fineRead ? in.fine.at(fineCols[x], fineRow) : 0,
                     paper ? hash2u(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
-      if (landTypes && (*landTypes)[i]) {
-        const double f = fineRead ? p.f : in.fine.at(cols.fine[x - box.x0], fineRow);
-        biomeTint(S, (*landTypes)[i], c, col, x, y, p.v, f, u, k.seed);
+      if (landTypes && landTypes[i]) {
+        const double f = fineRead ? p.f : in.fine.at(fineCols[x], fineRow);
+        biomeTint(S, landTypes[i], c, col, x, y, p.v, f, u, k.seed);
       }
       if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
-      if (hints && map.hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
+      if (hint && hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
       storePixel(rgba + i * 4, col);
     }
   }
 }
 
-// The boxes' rows taken one after another and split between threads by their pixels, so that a
-// wide box and narrow strips still give each thread an even share.
+// Shares of a shading job per core: small enough that the cores finish together.
+constexpr int SHARES_PER_CORE = 16;
+
+// The boxes' rows taken one after another and split into shares by their pixels, so that a wide
+// box and narrow strips still make even shares.
 template <ShadingStyle S>
 void shadeBoxes(const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes) {
   std::vector<Columns> cols;
@@ -209,10 +219,11 @@ void shadeBoxes(const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox
     cols.emplace_back(in, b);
     pixels += static_cast<long long>(b.width()) * b.height();
   }
-  const int shares = coreCount();
-  forRowBands(shares, shares, pixels, [&](int a, int b) {
-    // The rows whose first pixel, counted through all boxes, falls in this band's pixels.
-    const long long from = pixels * a / shares, to = pixels * b / shares;
+  // Small shares taken in turn: rows of land cost more than rows of sea, and a core may be busy.
+  const int shares = SHARES_PER_CORE * coreCount();
+  forEachShare(shares, coreCount(), pixels, [&](int share) {
+    // The rows whose first pixel, counted through all boxes, falls in this share's pixels.
+    const long long from = pixels * share / shares, to = pixels * (share + 1) / shares;
     long long start = 0;
     for (size_t k = 0; k < boxes.size(); ++k) {
       const long long w = boxes[k].width(), h = boxes[k].height();

@@ -162,12 +162,7 @@ void Viewport::render() {
     }
   for (double ox : copies) {
     setCopyTransform(ox);
-    ctx_.save();
-    ctx_.beginPath();
-    ctx_.rect(0, 0, W, H);
-    ctx_.clip();
     drawMap(*map, {ox == 0 && mode == ViewMode::art && app_.layers.decor, true, 0, 1});
-    ctx_.restore();
   }
 
   setCopyTransform(0);
@@ -194,20 +189,28 @@ void Viewport::render() {
 
 void Viewport::drawMap(const Map& map, const DrawOptions& o) {
   const ViewMode used = o.top ? mode : ViewMode::art;
-  if (used == ViewMode::art || !isTolvaMap(map)) {
-    if (const render::RasterArt* art = app_.renderer(map)) {
+  const bool art = used == ViewMode::art || !isTolvaMap(map);
+  // The art picture clips itself, so that it can be copied straight onto the frame.
+  if (art)
+    if (const render::RasterArt* r = app_.renderer(map)) {
       ctx_.setImageSmoothingEnabled(true);
       ctx_.setImageSmoothingQuality("high");
       const Layers& l = app_.layers;
-      render::drawPhotoLive(ctx_, map, *art, {l.paths, l.stamps, l.markers, l.labels, l.stamps}, o.decor,
+      render::drawPhotoLive(ctx_, map, *r, {l.paths, l.stamps, l.markers, l.labels, l.stamps}, o.decor,
                             [this] { needs = true; }, o.top);
     }
-    if (app_.layers.grid && map.decor.grid != "none") drawGrid(ctx_, map, cam.z * o.scale);
-  } else {
+  // Nothing else is drawn beyond the map's edges either: on a planet the copies beside it show there.
+  ctx_.save();
+  ctx_.beginPath();
+  ctx_.rect(0, 0, map.W, map.H);
+  ctx_.clip();
+  if (!art)
     drawGameView(map);
-  }
+  else if (app_.layers.grid && map.decor.grid != "none")
+    drawGrid(ctx_, map, cam.z * o.scale);
   if (o.top) drawReference(map);
   drawChildren(map, o);
+  ctx_.restore();
 }
 
 void Viewport::drawReference(const Map& map) {

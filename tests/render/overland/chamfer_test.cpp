@@ -60,6 +60,29 @@ TEST(Chamfer, FullPassEqualsTheBruteForceMetric) {
   }
 }
 
+// Maps large enough to be split between threads, with their coasts in one half, in the other, or
+// everywhere: distances that cross the split must come out as if computed in one go, both for a
+// full pass and for a large window over unchanged groups.
+TEST(Chamfer, LargeMapsMatchTheBruteForceMetricAcrossTheSplit) {
+  struct Case {
+    const char* name;
+    int islandY;  // where square islands lie, or -1 for blobs all over
+  };
+  for (const Case c : {Case{"islands in the bottom rows", 190}, Case{"islands in the top rows", 8}, Case{"blobs", -1}}) {
+    Field f = c.islandY < 0 ? Field::blobs(320, 220, 8) : Field(320, 220);
+    if (c.islandY >= 0)
+      for (int x0 : {5, 150, 290})
+        for (int y = c.islandY; y < c.islandY + 12; ++y)
+          for (int x = x0; x < x0 + 12; ++x) f.at(x, y) = 1;
+    std::vector<uint16_t> d(f.group.size());
+    chamferDistance(f.group.data(), d.data(), f.W, f.H);
+    const std::vector<uint16_t> truth = reference(f);
+    ASSERT_EQ(d, truth) << c.name;
+    chamferDistance(f.group.data(), d.data(), f.W, f.H, PixelBox{3, 2, 317, 219});
+    EXPECT_EQ(d, truth) << c.name << ", windowed";
+  }
+}
+
 TEST(Chamfer, BothSidesOfTheCoastAreZeroAndOpenSeaTenPixelsOffIsThirty) {
   Field f(40, 5);
   for (int y = 0; y < 5; ++y)

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
+#include "art/canvas-testing.h"
 #include "core/raster/raster.h"
 #include "render/battle/battle-art.h"
+#include "render/camera-pass.h"
 #include "render/render-fixture.h"
 #include "render/renderer.h"
 
@@ -161,6 +165,99 @@ TEST(OverlandArt, TheKeptZoomedPictureFollowsEditsSymbolsAndTheIconsSwitch) {
   const auto [plain, plainFresh] = zoomedAndFresh(f.art, *f.map);
   EXPECT_EQ(plain.data, plainFresh.data);
   EXPECT_NE(plain.data, redrawn.data);
+}
+
+// A planet with a road and a named river, towns, labels (one across the seam) and every decoration.
+std::shared_ptr<Map> dressedPlanet() {
+  auto m = variedMap(300, 200);
+  m->mode = Mode::Planet;
+  m->kmPerPx = 5;
+  m->paths.push_back({"p1", "road", 4, {{40, 60}, {120, 80}, {200, 60}}});
+  m->paths.push_back({"p2", "river", 6, {{60, 120}, {140, 130}, {220, 120}}, "R. Ash"});
+  for (const auto& [x, tier] : {std::pair{100.0, "town"}, {180.0, "capital"}}) {
+    Marker mk{"mk" + std::string(tier), "city", x, 100, tier};
+    mk.tier = tier;
+    m->markers.push_back(mk);
+  }
+  m->labels.push_back({"lb1", "Westmarch", 150, 160, 16, 0, "region"});
+  m->labels.push_back({"lb2", "Seamwater", 292, 40, 14, 0, "sea"});
+  return m;
+}
+
+// The planet as the viewport draws it at zoom z with the map's corner at device (dx, dy): the
+// map and the copy to its left (without decor), over a stage colour. `kept` draws through the
+// kept picture, otherwise each layer is drawn in turn inside the map's clip.
+art::ImageData planetFrame(const OverlandArt& art, const Map& map, double z, int dx, int dy, bool kept) {
+  art::Canvas2D out(260, 130);
+  out.setFillStyle("#223");
+  out.fillRect(0, 0, out.width(), out.height());
+  out.setImageSmoothingQuality("high");
+  for (const double ox : {0.0, -static_cast<double>(map.W)}) {
+    out.setTransform(z, 0, 0, z, dx + ox * z, dy);
+    const LayerSwitches all{};
+    if (kept) {
+      drawPhotoLive(out, map, art, all, ox == 0, [] {});
+      continue;
+    }
+    out.save();
+    out.beginPath();
+    out.rect(0, 0, map.W, map.H);
+    out.clip();
+    out.drawImage(art.canvas, 0, 0);
+    if (art.iconLayer() && map.decor.icons) out.drawImage(*art.iconLayer(), 0, 0);
+    OverlayOptions o;
+    o.decor = ox == 0;
+    art.drawOverlay(out, o);
+    out.restore();
+  }
+  return out.getImageData(0, 0, out.width(), out.height());
+}
+
+// How many pixels of two pictures differ and where the first is, or nothing when none does.
+std::string differences(const art::ImageData& a, const art::ImageData& b) {
+  int n = 0;
+  std::string first;
+  for (size_t i = 0; i < a.data.size(); i += 4)
+    if (!std::equal(a.data.begin() + i, a.data.begin() + i + 4, b.data.begin() + i) && n++ == 0)
+      first = std::to_string(i / 4 % a.width) + "," + std::to_string(i / 4 / a.width) + ": " +
+              std::to_string(a.data[i]) + " " + std::to_string(a.data[i + 1]) + " " + std::to_string(a.data[i + 2]) +
+              " " + std::to_string(a.data[i + 3]) + " against " + std::to_string(b.data[i]) + " " +
+              std::to_string(b.data[i + 1]) + " " + std::to_string(b.data[i + 2]) + " " + std::to_string(b.data[i + 3]);
+  return n ? std::to_string(n) + " pixels differ, first at " + first : "";
+}
+
+// The art view copies one kept picture per map copy; it shows what drawing every layer in turn
+// shows, where map edges and the pan fall on whole pixels, and follows each kind of edit.
+TEST(OverlandArt, TheKeptViewPictureShowsWhatDrawingEachLayerShows) {
+  art::testing::ensureGuiApp();  // lettering needs the font database
+  auto map = dressedPlanet();
+  ManualClock clock;
+  OverlandArt art(*map, clock.clock());
+  art.update();
+  art.rebuildIcons();
+  struct Edit {
+    const char* name;
+    std::function<void(Map&)> apply;
+  };
+  const Edit edits[] = {
+      {"nothing", [](Map&) {}},
+      {"a label renamed", [](Map& m) { m.labels[0].text = "Eastmarch"; }},
+      {"a town moved", [](Map& m) { m.markers[0].x += 30; }},
+      {"a road bent", [](Map& m) { m.paths[0].points[1].y += 25; }},
+      {"the vignette off", [](Map& m) { m.decor.vignette = false; }},
+      {"the frame off", [](Map& m) { m.decor.frame = false; }},
+      {"town names off", [](Map& m) { m.decor.cityNames = false; }},
+      {"symbols off", [](Map& m) { m.decor.icons = false; }},
+  };
+  for (const Edit& e : edits) {
+    e.apply(*map);
+    // Each edit is first seen at the zoom the last one was left at, where the kept picture is found.
+    for (const auto& [z, dx, dy] :
+         {std::tuple{0.5, 90, 10}, {1.0, 37, -11}, {2.0, -500, -100}, {8.0, -1900, -700}, {0.5, 40, -20}}) {
+      EXPECT_EQ(differences(planetFrame(art, *map, z, dx, dy, true), planetFrame(art, *map, z, dx, dy, false)), "")
+          << "after " << e.name << ", zoom " << z << " at " << dx << "," << dy;
+    }
+  }
 }
 
 TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
