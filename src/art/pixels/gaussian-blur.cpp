@@ -99,20 +99,32 @@ void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& 
 }
 
 // The coverage of each pixel by the interval [a, b), convolved with k, for the output pixels
-// [out0, out0 + count), times `scale`.
+// [out0, out0 + count), times `scale`. The coverage is 1 between two fractional end pixels, so
+// each output is a run of the kernel's weights, read from their running sums, plus the two ends:
+// its cost follows the profile's length, not its length times the kernel's.
 std::vector<float> blurredProfile(double a, double b, const BlurKernel& k, int out0, int count, float scale) {
+  std::vector<float> out(static_cast<size_t>(count), 0.f);
   const int taps = static_cast<int>(k.weights.size());
   // Output pixel out0 + x reads input pixels out0 + x + j - origin, j < taps.
   const int in0 = out0 - k.origin;
-  std::vector<float> cover(static_cast<size_t>(count + taps - 1), 0.f);
   a = std::max(a, static_cast<double>(in0));
   b = std::min(b, static_cast<double>(in0 + count + taps - 1));
-  for (int i = static_cast<int>(std::floor(a)); i < b; ++i)
-    cover[i - in0] = static_cast<float>(std::min<double>(i + 1, b) - std::max<double>(i, a));
-  std::vector<float> out(static_cast<size_t>(count));
+  if (!(a < b)) return out;
+  // Input pixels, relative to in0: `first` and `last` hold the ends, the ones between are whole.
+  const int first = static_cast<int>(std::floor(a)) - in0, last = static_cast<int>(std::ceil(b)) - 1 - in0;
+  const auto coverOf = [&](int i) { return std::min<double>(i + in0 + 1, b) - std::max<double>(i + in0, a); };
+  const auto coverFirst = static_cast<float>(coverOf(first)), coverLast = static_cast<float>(coverOf(last));
+  // sums[j] = weights[0] + ... + weights[j - 1], in double so that runs keep the precision of a
+  // tap-by-tap float sum.
+  std::vector<double> sums(static_cast<size_t>(taps) + 1, 0.0);
+  for (int j = 0; j < taps; ++j) sums[j + 1] = sums[j] + k.weights[j];
+  const auto weight = [&](int j) { return j >= 0 && j < taps ? k.weights[j] : 0.f; };
   for (int x = 0; x < count; ++x) {
-    float acc = 0;
-    for (int j = 0; j < taps; ++j) acc += k.weights[j] * cover[x + j];
+    // Taps j reading whole pixels: first < x + j < last.
+    const int lo = std::clamp(first + 1 - x, 0, taps), hi = std::clamp(last - x, 0, taps);
+    float acc = hi > lo ? static_cast<float>(sums[hi] - sums[lo]) : 0.f;
+    acc += coverFirst * weight(first - x);
+    if (last != first) acc += coverLast * weight(last - x);
     out[x] = acc * scale;
   }
   return out;
