@@ -70,15 +70,17 @@ class RectShadow {
     for (int y = area_.top(); y <= area_.bottom(); ++y) {
       const float k = rows_[static_cast<size_t>(y - area_.top())];
       if (toByte(peak_ * k) == 0) continue;
-      for (int x = 0; x < w; ++x) values[x] = toByte(columns[x] * k);
-      const int x0 = area_.left();
+      // Values are made only for the pixels handed over.
+      const auto run = [&](int from, int to) {
+        for (int x = from; x < to; ++x) values[x] = toByte(columns[x] * k);
+        row(y, area_.left() + from, to - from, values + from);
+      };
       if (y < skip.top() || y > skip.bottom()) {
-        row(y, x0, w, values);
+        run(0, w);
         continue;
       }
-      if (skip.left() > x0) row(y, x0, skip.left() - x0, values);
-      if (skip.right() < area_.right())
-        row(y, skip.right() + 1, area_.right() - skip.right(), values + (skip.right() + 1 - x0));
+      if (skip.left() > area_.left()) run(0, skip.left() - area_.left());
+      if (skip.right() < area_.right()) run(skip.right() + 1 - area_.left(), w);
     }
   }
 
