@@ -319,5 +319,16 @@ TEST(GaussianKernel, IsNormalisedAndShifts) {
   EXPECT_EQ(blurReach(4), 12);
 }
 
+TEST(ScaledBytes, RoundLikeToByteInTheVectorPartAndTheTail) {
+  // Ties both ways, values past either end, and a fraction that only the product makes.
+  std::vector<float> in = {0.5f, 1.5f, 2.5f, 254.5f, 253.5f, -0.6f, -3.f, 255.4f, 255.6f, 300.f, 127.49f, 84.99f};
+  for (int i = 0; i < 29; ++i) in.push_back(static_cast<float>(i) * 9.37f - 6.f);
+  for (const float k : {1.f, 0.5f, 0.3333f}) {
+    std::vector<uint8_t> out(in.size());
+    scaledBytes(in.data(), k, static_cast<int>(in.size()), out.data());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], toByte(in[i] * k)) << in[i] << " * " << k;
+  }
+}
+
 }  // namespace
 }  // namespace tolva::art

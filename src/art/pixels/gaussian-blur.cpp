@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/raster/parallel-rows.h"
 
@@ -206,6 +209,25 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
       },
       threads);
   return out;
+}
+
+void scaledBytes(const float* in, float k, int n, uint8_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Clamped as floats, where SSE2 has the instructions, then rounded half to even by the
+  // conversion (the default rounding mode), as toByte rounds; 0 and 255 are whole, so clamping
+  // before rounding gives the same bytes.
+  const __m128 scale = _mm_set1_ps(k), lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.f);
+  const auto bytes = [&](const float* p) {
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), lo), hi));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_packs_epi32(bytes(in + i), bytes(in + i + 4));
+    const __m128i b = _mm_packs_epi32(bytes(in + i + 8), bytes(in + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; i < n; ++i) out[i] = toByte(in[i] * k);
 }
 
 RectShadow::RectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window) {

@@ -47,6 +47,9 @@ inline uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::clamp(static_cast<int>((v + ROUNDER) - ROUNDER), 0, 255));
 }
 
+// out[i] = toByte(in[i] * k) for i in [0, n).
+void scaledBytes(const float* in, float k, int n, uint8_t* out);
+
 // The shadow of an axis-aligned rectangle of uniform opacity `alpha` (0..1), antialiased by the
 // area it covers of each pixel, in the pixels of its own coordinates: the blur of such a picture is
 // the product of two blurred 1-D coverage profiles, so no 2-D blur and no plane are needed. Only
@@ -72,7 +75,7 @@ class RectShadow {
       if (toByte(peak_ * k) == 0) continue;
       // Values are made only for the pixels handed over.
       const auto run = [&](int from, int to) {
-        for (int x = from; x < to; ++x) values[x] = toByte(columns[x] * k);
+        scaledBytes(columns + from, k, to - from, values + from);
         row(y, area_.left() + from, to - from, values + from);
       };
       if (y < skip.top() || y > skip.bottom()) {
