@@ -175,6 +175,33 @@ TEST(RectShadow, IsTheBlurOfTheRectanglesCoverageInsideTheWindow) {
   EXPECT_TRUE(RectShadow(QRectF(3, 2, 6, 3), 1, 0, 0, 1.5, QRect(40, 40, 10, 10)).plane(QRect()).data.empty());
 }
 
+TEST(RectShadow, MatchesTheBlurOfItsCoverageForThinAndWholePixelRectangles) {
+  struct Case {
+    double x, y, w, h;
+  };
+  // Inside one pixel, within one column, on whole pixels, and wider than the kernel.
+  const Case cases[] = {{3.2, 2.1, 0.5, 0.3}, {4.6, 1.5, 0.3, 5.25}, {2, 3, 5, 4}, {0.5, 0.75, 14.5, 1}};
+  for (const Case& k : cases) {
+    QImage picture(20, 14, QImage::Format_ARGB32_Premultiplied);
+    const auto cover = [](int i, double a, double b) { return std::clamp(std::min(i + 1.0, b) - std::max(i + 0.0, a), 0.0, 1.0); };
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const int a = static_cast<int>(std::lround(255 * cover(x, k.x, k.x + k.w) * cover(y, k.y, k.y + k.h)));
+        reinterpret_cast<QRgb*>(picture.scanLine(y))[x] = qRgba(0, 0, 0, a);
+      }
+    const AlphaPlane whole = castShadow(picture, 1.5, 0.25, 1.2);
+    const AlphaPlane rect = RectShadow(QRectF(k.x, k.y, k.w, k.h), 1, 1.5, 0.25, 1.2, QRect(0, 0, 20, 14)).plane(QRect());
+    const auto at = [](const AlphaPlane& p, int x, int y) {
+      x -= p.origin.x(), y -= p.origin.y();
+      return x >= 0 && y >= 0 && x < p.width && y < p.height ? p.data[static_cast<size_t>(y) * p.width + x] : 0;
+    };
+    int worst = 0;
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 20; ++x) worst = std::max(worst, std::abs(at(whole, x, y) - at(rect, x, y)));
+    EXPECT_LE(worst, 1) << k.x << "," << k.y << " " << k.w << "x" << k.h;
+  }
+}
+
 TEST(RectShadow, RowsLeaveOutTheHiddenPixelsAndMatchThePlane) {
   const RectShadow shadow(QRectF(3.25, 2.5, 6.5, 3.5), 0.8, 1.5, 2, 1.5, QRect(-4, -8, 30, 30));
   const AlphaPlane plane = shadow.plane(QRect());
@@ -290,6 +317,17 @@ TEST(GaussianKernel, IsNormalisedAndShifts) {
     }
   }
   EXPECT_EQ(blurReach(4), 12);
+}
+
+TEST(ScaledBytes, RoundLikeToByteInTheVectorPartAndTheTail) {
+  // Ties both ways, values past either end, and a fraction that only the product makes.
+  std::vector<float> in = {0.5f, 1.5f, 2.5f, 254.5f, 253.5f, -0.6f, -3.f, 255.4f, 255.6f, 300.f, 127.49f, 84.99f};
+  for (int i = 0; i < 29; ++i) in.push_back(static_cast<float>(i) * 9.37f - 6.f);
+  for (const float k : {1.f, 0.5f, 0.3333f}) {
+    std::vector<uint8_t> out(in.size());
+    scaledBytes(in.data(), k, static_cast<int>(in.size()), out.data());
+    for (size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], toByte(in[i] * k)) << in[i] << " * " << k;
+  }
 }
 
 }  // namespace

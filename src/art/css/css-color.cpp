@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "art/css/css-tokens.h"
@@ -168,9 +169,7 @@ std::optional<Color> parseHsl(const std::vector<const CssToken*>& a) {
   return out;
 }
 
-}  // namespace
-
-std::optional<Color> parseCssColor(std::string_view text) {
+std::optional<Color> parseUncached(std::string_view text) {
   const auto tokens = tokenizeCss(text);
   if (!tokens || tokens->empty()) return std::nullopt;
   const auto& t = *tokens;
@@ -191,6 +190,26 @@ std::optional<Color> parseCssColor(std::string_view text) {
   if (t[0].text == "rgb" || t[0].text == "rgba") return parseRgb(*args);
   if (t[0].text == "hsl" || t[0].text == "hsla") return parseHsl(*args);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Color> parseCssColor(std::string_view text) {
+  // Drawing code sets the same few colours over and over (a shape's fill, its shadow), and
+  // tokenizing costs more than comparing with the last few strings seen on this thread.
+  struct Recent {
+    std::string text;
+    std::optional<Color> color;
+  };
+  constexpr size_t KEPT = 8;
+  thread_local std::array<Recent, KEPT> recent;
+  thread_local size_t next = 0;
+  for (const Recent& r : recent)
+    if (r.text == text) return r.color;
+  Recent& slot = recent[next++ % KEPT];
+  slot.text.assign(text);
+  slot.color = parseUncached(text);
+  return slot.color;
 }
 
 }  // namespace tolva::art

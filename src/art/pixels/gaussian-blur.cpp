@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/raster/parallel-rows.h"
 
@@ -99,20 +102,32 @@ void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& 
 }
 
 // The coverage of each pixel by the interval [a, b), convolved with k, for the output pixels
-// [out0, out0 + count), times `scale`.
+// [out0, out0 + count), times `scale`. The coverage is 1 between two fractional end pixels, so
+// each output is a run of the kernel's weights, read from their running sums, plus the two ends:
+// its cost follows the profile's length, not its length times the kernel's.
 std::vector<float> blurredProfile(double a, double b, const BlurKernel& k, int out0, int count, float scale) {
+  std::vector<float> out(static_cast<size_t>(count), 0.f);
   const int taps = static_cast<int>(k.weights.size());
   // Output pixel out0 + x reads input pixels out0 + x + j - origin, j < taps.
   const int in0 = out0 - k.origin;
-  std::vector<float> cover(static_cast<size_t>(count + taps - 1), 0.f);
   a = std::max(a, static_cast<double>(in0));
   b = std::min(b, static_cast<double>(in0 + count + taps - 1));
-  for (int i = static_cast<int>(std::floor(a)); i < b; ++i)
-    cover[i - in0] = static_cast<float>(std::min<double>(i + 1, b) - std::max<double>(i, a));
-  std::vector<float> out(static_cast<size_t>(count));
+  if (!(a < b)) return out;
+  // Input pixels, relative to in0: `first` and `last` hold the ends, the ones between are whole.
+  const int first = static_cast<int>(std::floor(a)) - in0, last = static_cast<int>(std::ceil(b)) - 1 - in0;
+  const auto coverOf = [&](int i) { return std::min<double>(i + in0 + 1, b) - std::max<double>(i + in0, a); };
+  const auto coverFirst = static_cast<float>(coverOf(first)), coverLast = static_cast<float>(coverOf(last));
+  // sums[j] = weights[0] + ... + weights[j - 1], in double so that runs keep the precision of a
+  // tap-by-tap float sum.
+  std::vector<double> sums(static_cast<size_t>(taps) + 1, 0.0);
+  for (int j = 0; j < taps; ++j) sums[j + 1] = sums[j] + k.weights[j];
+  const auto weight = [&](int j) { return j >= 0 && j < taps ? k.weights[j] : 0.f; };
   for (int x = 0; x < count; ++x) {
-    float acc = 0;
-    for (int j = 0; j < taps; ++j) acc += k.weights[j] * cover[x + j];
+    // Taps j reading whole pixels: first < x + j < last.
+    const int lo = std::clamp(first + 1 - x, 0, taps), hi = std::clamp(last - x, 0, taps);
+    float acc = hi > lo ? static_cast<float>(sums[hi] - sums[lo]) : 0.f;
+    acc += coverFirst * weight(first - x);
+    if (last != first) acc += coverLast * weight(last - x);
     out[x] = acc * scale;
   }
   return out;
@@ -194,6 +209,25 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
       },
       threads);
   return out;
+}
+
+void scaledBytes(const float* in, float k, int n, uint8_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Clamped as floats, where SSE2 has the instructions, then rounded half to even by the
+  // conversion (the default rounding mode), as toByte rounds; 0 and 255 are whole, so clamping
+  // before rounding gives the same bytes.
+  const __m128 scale = _mm_set1_ps(k), lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.f);
+  const auto bytes = [&](const float* p) {
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), lo), hi));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_packs_epi32(bytes(in + i), bytes(in + i + 4));
+    const __m128i b = _mm_packs_epi32(bytes(in + i + 8), bytes(in + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+#endif
+  for (; i < n; ++i) out[i] = toByte(in[i] * k);
 }
 
 RectShadow::RectShadow(const QRectF& rect, double alpha, double dx, double dy, double sigma, const QRect& window) {

@@ -47,6 +47,9 @@ inline uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::clamp(static_cast<int>((v + ROUNDER) - ROUNDER), 0, 255));
 }
 
+// out[i] = toByte(in[i] * k) for i in [0, n).
+void scaledBytes(const float* in, float k, int n, uint8_t* out);
+
 // The shadow of an axis-aligned rectangle of uniform opacity `alpha` (0..1), antialiased by the
 // area it covers of each pixel, in the pixels of its own coordinates: the blur of such a picture is
 // the product of two blurred 1-D coverage profiles, so no 2-D blur and no plane are needed. Only
@@ -70,15 +73,17 @@ class RectShadow {
     for (int y = area_.top(); y <= area_.bottom(); ++y) {
       const float k = rows_[static_cast<size_t>(y - area_.top())];
       if (toByte(peak_ * k) == 0) continue;
-      for (int x = 0; x < w; ++x) values[x] = toByte(columns[x] * k);
-      const int x0 = area_.left();
+      // Values are made only for the pixels handed over.
+      const auto run = [&](int from, int to) {
+        scaledBytes(columns + from, k, to - from, values + from);
+        row(y, area_.left() + from, to - from, values + from);
+      };
       if (y < skip.top() || y > skip.bottom()) {
-        row(y, x0, w, values);
+        run(0, w);
         continue;
       }
-      if (skip.left() > x0) row(y, x0, skip.left() - x0, values);
-      if (skip.right() < area_.right())
-        row(y, skip.right() + 1, area_.right() - skip.right(), values + (skip.right() + 1 - x0));
+      if (skip.left() > area_.left()) run(0, skip.left() - area_.left());
+      if (skip.right() < area_.right()) run(skip.right() + 1 - area_.left(), w);
     }
   }
 

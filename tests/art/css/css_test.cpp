@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "art/canvas-filter.h"
 #include "art/css/css-color.h"
 #include "art/css/css-font.h"
@@ -43,6 +46,29 @@ TEST(CssColor, RejectsWhatTheCanvasRejects) {
   for (std::string_view bad : {"", "#12", "#12345", "#ggg", "rgb(1,2)", "rgb(1,2,3,4,5)", "rgb(1 2 3 4)",
                                "rgb(1, 2 3)", "rgb(1,2,3", "blurple", "rgb(1 2 3 /)", "hsl(10px, 5%, 5%)", "12"})
     EXPECT_FALSE(parseCssColor(bad)) << bad;
+}
+
+TEST(CssColor, RepeatedStringsParseAsTheFirstTime) {
+  // Interleaved, as a drawing sets fill and shadow colours in turn, with rejected strings among
+  // them and more distinct strings than are remembered.
+  const std::string_view texts[] = {"rgba(0,0,0,0.5)", "#8a6a4a", "blurple", "rgba(0,0,0,0.5)", "",
+                                    "#8a6a4a", "red", "hsl(30, 50%, 60%)", "#abc", "rgb(1,2)", "#abcd",
+                                    "white", "rgba(40,7,60,0.5)", "rgba(40,8,60,0.5)", "blurple", "#8a6a4a",
+                                    "rgba(40,7,60,0.5)", "red", "rgba(0,0,0,0.5)"};
+  std::vector<std::optional<Color>> first;
+  for (std::string_view t : texts) first.push_back(parseCssColor(t));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      const auto again = parseCssColor(texts[i]);
+      ASSERT_EQ(again.has_value(), first[i].has_value()) << texts[i];
+      if (again) {
+        EXPECT_EQ(*again, *first[i]) << texts[i];
+      }
+    }
+  }
+  EXPECT_EQ(parseCssColor("rgba(40,7,60,0.5)"), (Color{40, 7, 60, 0.5}));
+  EXPECT_EQ(parseCssColor("rgba(40,8,60,0.5)"), (Color{40, 8, 60, 0.5}));
+  EXPECT_FALSE(parseCssColor("blurple"));
 }
 
 TEST(CssFont, ParsesTheShorthand) {
