@@ -122,4 +122,18 @@ NoiseField noiseField(int W, int H, double seed, double freq, int oct, int step)
   return NoiseField(W, H, seed, freq, oct, step);
 }
 
+NoiseRows::NoiseRows(const NoiseField& field, const std::vector<NoiseField::Column>& columns)
+    : field_(field), columns_(columns), top_(columns.size()), bottom_(columns.size()) {}
+
+void NoiseRows::seek(const NoiseField::Row& row) {
+  const bool sameCell = row.top == row_.top;
+  row_ = row;
+  if (sameCell) return;
+  const float* lower = row.top + field_.gw();
+  for (size_t k = 0; k < columns_.size(); ++k) {
+    top_[k] = NoiseField::across(row.top, columns_[k]);
+    bottom_[k] = NoiseField::across(lower, columns_[k]);
+  }
+}
+
 }  // namespace tolva

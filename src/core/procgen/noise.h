@@ -104,13 +104,14 @@ class NoiseField {
     const double fy = y / step_, fj = std::floor(fy);
     return {samples.data() + static_cast<size_t>(cellIndex(fj, gh_)) * gw_, fy - fj};
   }
-  double at(const Column& c, const Row& r) const {
-    const float* top0 = r.top + c.i0;
-    const float* bottom0 = top0 + gw_;
-    const double a = top0[0], b = top0[1], cc = bottom0[0], d = bottom0[1];
-    const double top = a + (b - a) * c.tx, bottom = cc + (d - cc) * c.tx;
-    return top + (bottom - top) * r.ty;
+  double at(const Column& c, const Row& r) const { return between(across(r.top, c), across(r.top + gw_, c), r); }
+  // The two steps of a read: along one row of samples at the column, then between the cell's
+  // upper and lower rows so read.
+  static double across(const float* samples, const Column& c) {
+    const double a = samples[c.i0], b = samples[c.i0 + 1];
+    return a + (b - a) * c.tx;
   }
+  static double between(double top, double bottom, const Row& r) { return top + (bottom - top) * r.ty; }
   int gw() const { return gw_; }
   int gh() const { return gh_; }
   int step() const { return step_; }
@@ -128,5 +129,22 @@ class NoiseField {
 };
 
 NoiseField noiseField(int W, int H, double seed, double freq = 6, int oct = 3, int step = 8);
+
+// Reads of a field at every pixel of a run of columns, row after row. The rows of one cell share
+// the vertical ends of their reads, so those are worked out once per cell row and a read is one
+// blend: at(k) equals the field's at(columns[k], row) bit for bit.
+class NoiseRows {
+ public:
+  // `columns` must outlive the reader.
+  NoiseRows(const NoiseField& field, const std::vector<NoiseField::Column>& columns);
+  void seek(const NoiseField::Row& row);
+  double at(size_t k) const { return NoiseField::between(top_[k], bottom_[k], row_); }
+
+ private:
+  const NoiseField& field_;
+  const std::vector<NoiseField::Column>& columns_;
+  std::vector<double> top_, bottom_;
+  NoiseField::Row row_{nullptr, 0};
+};
 
 }  // namespace tolva

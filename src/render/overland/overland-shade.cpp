@@ -179,10 +179,11 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
   const uint8_t* terrain = map.terrain.data();
   const uint8_t* hint = hints ? map.hint.data() : nullptr;
   const uint16_t* dist = in.dist;
-  const NoiseField::Column* lowCols = cols.low.data() - box.x0;
   const NoiseField::Column* fineCols = cols.fine.data() - box.x0;
+  NoiseRows low(in.low, cols.low);  // read at every pixel
   for (int y = y0; y < y1; ++y) {
-    const NoiseField::Row lowRow = in.low.row(y), fineRow = in.fine.row(y);
+    low.seek(in.low.row(y));
+    const NoiseField::Row fineRow = in.fine.row(y);
     for (int x = box.x0; x < box.x1; ++x) {
       const size_t i = static_cast<size_t>(y) * W + x;
       const uint8_t c = terrain[i];
@@ -191,7 +192,7 @@ void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const 
                     y,
                     c,
                     dd[dist[i]],
-                    in.low.at(lowCols[x], lowRow),
+                    low.at(static_cast<size_t>(x - box.x0)),
                     fineRead ? in.fine.at(fineCols[x], fineRow) : 0,
                     paper ? hash2u(x, y, k.seed) - 0.5 : 0};
       Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);

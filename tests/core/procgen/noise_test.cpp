@@ -180,6 +180,18 @@ TEST(NoiseField, KeepsTheFractionPastTheOuterCells) {
   EXPECT_EQ(f.at(9, bottom + 2), f.at(9, bottom - 6));
 }
 
+TEST(NoiseRows, ReadsEveryRowAsTheFieldDoesBitForBit) {
+  const NoiseField f = noiseField(70, 40, 4, 6, 3, 8);
+  std::vector<NoiseField::Column> columns;
+  for (int x = 3; x < 70; ++x) columns.push_back(f.column(x));
+  NoiseRows rows(f, columns);
+  // Down the rows, across cell rows, and back up again to a cell already left.
+  for (int y : {0, 1, 7, 8, 9, 39, 12, 12}) {
+    rows.seek(f.row(y));
+    for (int x = 3; x < 70; ++x) ASSERT_EQ(rows.at(static_cast<size_t>(x - 3)), f.at(x, y)) << x << ", " << y;
+  }
+}
+
 TEST(NoiseField, RejectsDegenerateSizes) {
   EXPECT_THROW(noiseField(0, 10, 1), std::invalid_argument);
   EXPECT_THROW(noiseField(10, 10, 1, 6, 3, 0), std::invalid_argument);
