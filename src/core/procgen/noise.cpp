@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/raster/parallel-rows.h"
+
 namespace tolva {
 namespace {
 
@@ -111,11 +113,14 @@ NoiseField::NoiseField(int W, int H, double seed, double freq, int oct, int step
     cy[i] = std::sin(a) * r;
   }
   samples.resize(static_cast<size_t>(gw_) * gh_);
-  for (int j = 0; j < gh_; ++j) {
-    const double z = (static_cast<double>(j) * step / W) * freq;
-    float* row = samples.data() + static_cast<size_t>(j) * gw_;
-    for (int i = 0; i < gw_; ++i) row[i] = static_cast<float>(fbm(noise, cx[i], cy[i], z, oct));
-  }
+  // Every sample stands alone, so rows can be shared out; the field stands for W x H pixels.
+  forRowBands(gh_, coreCount(), static_cast<long long>(W) * H, [&](int j0, int j1) {
+    for (int j = j0; j < j1; ++j) {
+      const double z = (static_cast<double>(j) * step / W) * freq;
+      float* row = samples.data() + static_cast<size_t>(j) * gw_;
+      for (int i = 0; i < gw_; ++i) row[i] = static_cast<float>(fbm(noise, cx[i], cy[i], z, oct));
+    }
+  });
 }
 
 NoiseField noiseField(int W, int H, double seed, double freq, int oct, int step) {
