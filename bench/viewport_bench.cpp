@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "core/game/palette.h"
 #include "core/procgen/procgen.h"
+#include "core/raster/raster.h"
 #include "offscreen-app.h"
 #include "ui/app/app.h"
 #include "ui/chrome/main-window.h"
@@ -49,12 +51,34 @@ void BM_ArtFrameAtFit(benchmark::State& state) { frameAt(state, ViewMode::art, 0
 void BM_ArtFrameAtZoom8(benchmark::State& state) { frameAt(state, ViewMode::art, 2048, 1024, 8); }
 void BM_ArtFrameAcrossTheSeam(benchmark::State& state) { frameAt(state, ViewMode::art, 0, 1024, 0.5); }
 
+// A frame while painting: a Ø300 dab of land into the sea (or back), its re-shade and the view
+// drawn again, at fit.
+void BM_ArtFrameWhilePainting(benchmark::State& state) {
+  App& app = bigPlanet();
+  app.setViewMode(ViewMode::art);
+  app.view().fit();
+  app.frame();
+  Map& map = *app.map();
+  render::RasterArt* art = app.renderer(map);
+  const Raster saved = map.terrain;
+  bool land = false;
+  for (auto _ : state) {
+    land = !land;
+    art->invalidate(stampDisk(map.terrain.data(), map.W, map.H, 1400, 800, 150, land ? T::LAND : T::OCEAN));
+    app.frame();
+  }
+  map.terrain = saved;
+  art->invalidateAll();
+  app.frame();
+}
+
 BENCHMARK(BM_FrameAtFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAtZoom8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAcrossTheSeam)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArtFrameAtFit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArtFrameAtZoom8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArtFrameAcrossTheSeam)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtFrameWhilePainting)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tolva::ui

@@ -298,7 +298,13 @@ struct Canvas2D::Surface {
   // The last layer, reused while layers keep their size (large fresh images cost page faults).
   QImage layer;
   // Reduced copies of images drawn small with smoothing quality medium or high.
-  MipmapCache mipmaps;
+  // A view draws a handful of images each frame.
+  MipmapCache mipmaps{4};
+  // Reduced copies of this surface's own image, for the canvases that draw it small, and its
+  // latest pixel writes, oldest first, which those copies follow.
+  MipmapCache reduced{1};
+  // A few are enough: the copies catch up at every frame that draws this surface.
+  ImageChanges changes{32};
   ShadowInk shadowInk;
   CapsuleCoverage capsules;
   PolygonStroker stroker;
@@ -416,7 +422,9 @@ void Canvas2D::putImageData(const ImageData& data, int dx, int dy, int dirtyX, i
   if (area.isEmpty()) return;
   finishPainting();
   const uint8_t* in = data.data.data() + (static_cast<size_t>(area.top() - dy) * data.width + (area.left() - dx)) * 4;
+  const qint64 before = surface_->image.cacheKey();
   writeRgba(surface_->image, area, in, data.width * 4);
+  surface_->changes.record(before, surface_->image.cacheKey(), area);
 }
 
 // --- state
@@ -1096,7 +1104,7 @@ TextMetrics Canvas2D::measureText(std::string_view text) const {
 
 // --- images
 
-void Canvas2D::drawQImage(const QImage& image, QRectF src, QRectF dst) {
+void Canvas2D::drawQImage(const QImage& image, QRectF src, QRectF dst, const Canvas2D* owner) {
   src = src.normalized();
   dst = dst.normalized();
   if (image.isNull() || src.isEmpty() || dst.isEmpty()) return;
@@ -1114,7 +1122,8 @@ void Canvas2D::drawQImage(const QImage& image, QRectF src, QRectF dst) {
     const QTransform toDevice = QTransform::fromScale(kx, ky) * ctm;
     const double scale = std::min(std::hypot(toDevice.m11(), toDevice.m12()), std::hypot(toDevice.m21(), toDevice.m22()));
     int level = 0;
-    source = &surface_->mipmaps.levelFor(image, scale, level);
+    source = owner ? &owner->surface_->reduced.levelFor(image, scale, level, &owner->surface_->changes)
+                   : &surface_->mipmaps.levelFor(image, scale, level);
     const double k = std::ldexp(1.0, -level);
     from = QRectF(inside.x() * k, inside.y() * k, inside.width() * k, inside.height() * k);
   }
@@ -1137,17 +1146,20 @@ void Canvas2D::drawImage(const QImage& image, double sx, double sy, double sw, d
   if (allFinite({sx, sy, sw, sh, dx, dy, dw, dh})) drawQImage(image, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh));
 }
 
-void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy) { drawImage(image.image(), dx, dy); }
+void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy) {
+  drawImage(image, dx, dy, image.width(), image.height());
+}
 
 void Canvas2D::drawImage(const Canvas2D& image, double dx, double dy, double dw, double dh) {
-  drawImage(image.image(), dx, dy, dw, dh);
+  drawImage(image, 0, 0, image.width(), image.height(), dx, dy, dw, dh);
 }
 
 void Canvas2D::drawImage(const Canvas2D& image, double sx, double sy, double sw, double sh, double dx, double dy,
                          double dw, double dh) {
   // A copy: drawing a canvas onto itself must read the pixels as they were.
   const QImage source = image.image();
-  drawImage(source, sx, sy, sw, sh, dx, dy, dw, dh);
+  if (allFinite({sx, sy, sw, sh, dx, dy, dw, dh}))
+    drawQImage(source, QRectF(sx, sy, sw, sh), QRectF(dx, dy, dw, dh), &image);
 }
 
 // --- styles

@@ -241,7 +241,9 @@ class Canvas2D : public PathCommands<Canvas2D> {
   void drawText(std::string_view text, double x, double y, std::optional<double> maxWidth, bool stroked);
   // Fills or strokes a line from its cached glyph masks; false when it must be drawn as an outline.
   bool drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QPointF origin, bool stroked);
-  void drawQImage(const QImage& image, QRectF src, QRectF dst);
+  // `owner` is the canvas the image is the pixels of, if any: it keeps the image's reduced copies
+  // itself, where they outlive this canvas and follow its recorded changes.
+  void drawQImage(const QImage& image, QRectF src, QRectF dst, const Canvas2D* owner = nullptr);
 
   std::unique_ptr<Surface> surface_;
   std::unique_ptr<State> state_;

@@ -56,9 +56,10 @@ void OverlayPictures::draw(art::Canvas2D& ctx, const std::string& key, const QRe
     if (pieces.size() >= MAX_PIECES) pieces.erase(pieces.begin());
     art::Canvas2D picture(area.width(), area.height());
     const QPointF shift = c - linear.map(A) - QPointF(area.topLeft());
-    picture.setTransform(linear.m11(), linear.m12(), linear.m21(), linear.m22(), shift.x(), shift.y());
+    const QTransform toPicture(linear.m11(), linear.m12(), linear.m21(), linear.m22(), shift.x(), shift.y());
+    picture.setTransform(toPicture);
     draw(picture);
-    pieces.push_back({area, std::move(picture)});
+    pieces.push_back({area, std::move(picture), toPicture});
     it = pieces.end() - 1;
   }
   ctx.save();
@@ -68,6 +69,32 @@ void OverlayPictures::draw(art::Canvas2D& ctx, const std::string& key, const QRe
   ctx.setImageSmoothingEnabled(false);
   ctx.drawImage(it->picture, origin.x() + it->area.x(), origin.y() + it->area.y());
   ctx.restore();
+}
+
+bool OverlayPictures::redraw(const art::Canvas2D& ctx, const std::string& from, const std::string& to,
+                             const QRectF& changed, const std::function<void(art::Canvas2D&)>& draw) {
+  const auto found = pictures_.find(from);
+  if (found == pictures_.end() || linearPart(ctx.getTransform()) != linear_) return false;
+  std::vector<Piece> pieces = std::move(found->second);
+  pictures_.erase(found);
+  for (Piece& p : pieces) {
+    // Whole pixels round the change, one more for antialiased edges.
+    const QRect part =
+        p.toPicture.mapRect(changed).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, p.area.width(), p.area.height()));
+    if (part.isEmpty()) continue;
+    art::Canvas2D& picture = p.picture;
+    picture.save();
+    picture.resetTransform();
+    picture.clearRect(part.x(), part.y(), part.width(), part.height());
+    picture.beginPath();
+    picture.rect(part.x(), part.y(), part.width(), part.height());
+    picture.clip();
+    picture.setTransform(p.toPicture);
+    draw(picture);
+    picture.restore();
+  }
+  pictures_[to] = std::move(pieces);
+  return true;
 }
 
 QRectF textBounds(double x, double y, size_t n, double size, std::string_view align, std::string_view base,

@@ -24,6 +24,11 @@ class OverlayPictures {
   // for one picture at this zoom is kept as the pieces around the surfaces it was drawn on.
   void draw(art::Canvas2D& ctx, const std::string& key, const QRectF& bounds,
             const std::function<void(art::Canvas2D&)>& draw);
+  // Renames the picture `from` to `to` and draws again, with `draw`, the part of each of its pieces
+  // within `changed` (map pixels), leaving the rest as it was. False, doing nothing, when there is
+  // no picture `from` at ctx's current scale and rotation.
+  bool redraw(const art::Canvas2D& ctx, const std::string& from, const std::string& to, const QRectF& changed,
+              const std::function<void(art::Canvas2D&)>& draw);
   // Forgets every picture: what they show changed.
   void clear() { pictures_.clear(); }
   // Forgets one picture that will not be asked for again.
@@ -34,6 +39,7 @@ class OverlayPictures {
   struct Piece {
     QRect area;
     art::Canvas2D picture;
+    QTransform toPicture;  // from map pixels
   };
   QTransform linear_;  // the scale and rotation the stored pictures were made for
   std::unordered_map<std::string, std::vector<Piece>> pictures_;

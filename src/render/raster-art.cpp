@@ -1,6 +1,7 @@
 #include "render/raster-art.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/raster/raster.h"
 #include "render/overland/chamfer.h"
@@ -29,28 +30,52 @@ void clipToMap(art::Canvas2D& ctx, const Map& map) {
   ctx.clip();
 }
 
-// Marks `key` as the latest picture of `pictures` in use, forgetting those beyond the `n` latest.
-void keepLatest(OverlayPictures& pictures, std::vector<std::string>& kept, const std::string& key, size_t n) {
-  const auto it = std::find(kept.begin(), kept.end(), key);
-  if (it != kept.end()) kept.erase(it);
-  kept.push_back(key);
-  if (kept.size() <= n) return;
-  pictures.forget(kept.front());
-  kept.erase(kept.begin());
+std::string keyOf(const std::string& what, uint64_t version) { return std::to_string(version) + ' ' + what; }
+
+// The map pixels whose look on ctx a change of the pixels in `box` can reach: reduced copies
+// average up to 1 / scale pixels and smoothing reads one more on each side.
+QRectF reachOnScreen(const PixelBox& box, const art::Canvas2D& ctx) {
+  const QTransform t = ctx.getTransform();
+  const double scale = std::min(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  const double g = scale > 0 ? 2 / std::min(scale, 1.0) + 2 : 2;
+  return QRectF(box.x0 - g, box.y0 - g, box.width() + 2 * g, box.height() + 2 * g);
 }
 
 }  // namespace
 
-std::string RasterArt::zoomedKey(const art::Canvas2D& ctx, bool icons) const {
-  return std::to_string(version) + (icons && iconLayer() ? " icons " : " ") + std::string(ctx.imageSmoothingQuality()) +
+std::string RasterArt::zoomedWhat(const art::Canvas2D& ctx, bool icons) const {
+  return std::string(icons && iconLayer() ? "icons " : "") + std::string(ctx.imageSmoothingQuality()) +
          (ctx.imageSmoothingEnabled() ? " smooth" : "");
+}
+
+void RasterArt::drawKept(OverlayPictures& pictures, std::vector<Kept>& kept, size_t n, const std::string& what,
+                         art::Canvas2D& ctx, const std::function<void(art::Canvas2D&)>& draw) const {
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.what == what; });
+  if (it == kept.end()) {
+    kept.push_back({what, version});
+  } else {
+    if (it->version != version) {
+      std::optional<PixelBox> changed;
+      const bool known = repaints_.follow(it->version, version, [&](const PixelBox& b) {
+        changed = changed ? joined(*changed, b) : b;
+      });
+      const std::string before = keyOf(what, it->version), now = keyOf(what, version);
+      if (!known || !changed || !pictures.redraw(ctx, before, now, reachOnScreen(*changed, ctx), draw))
+        pictures.forget(before);
+    }
+    std::rotate(it, it + 1, kept.end());
+    kept.back().version = version;
+  }
+  if (kept.size() > n) {
+    pictures.forget(keyOf(kept.front().what, kept.front().version));
+    kept.erase(kept.begin());
+  }
+  pictures.draw(ctx, keyOf(what, version), QRectF(0, 0, map.W, map.H), draw);
 }
 
 void RasterArt::drawZoomed(art::Canvas2D& ctx, bool icons) const {
   const art::Canvas2D* layer = icons ? iconLayer() : nullptr;
-  const std::string key = zoomedKey(ctx, icons);
-  keepLatest(zoomed_, zoomedKeys_, key, 1);
-  zoomed_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
+  drawKept(zoomed_, zoomedKept_, 1, zoomedWhat(ctx, icons), ctx, [&](art::Canvas2D& c) {
     c.setImageSmoothingEnabled(ctx.imageSmoothingEnabled());
     c.setImageSmoothingQuality(ctx.imageSmoothingQuality());
     c.drawImage(canvas, 0, 0);
@@ -68,10 +93,8 @@ void RasterArt::drawLive(art::Canvas2D& ctx, bool icons, const OverlayOptions& o
     c.restore();
   };
   if (!overlay) return drawAll(ctx);
-  const std::string key = zoomedKey(ctx, icons) + '\x1e' + *overlay;
   // The view's map and, on a planet, the copies beside it without the frame decorations.
-  keepLatest(live_, liveKeys_, key, 2);
-  live_.draw(ctx, key, QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) {
+  drawKept(live_, liveKept_, 2, zoomedWhat(ctx, icons) + '\x1e' + *overlay, ctx, [&](art::Canvas2D& c) {
     c.setImageSmoothingEnabled(ctx.imageSmoothingEnabled());
     c.setImageSmoothingQuality(ctx.imageSmoothingQuality());
     drawAll(c);
@@ -92,6 +115,7 @@ void RasterArt::invalidate(const MaybeRect& rect) {
 void RasterArt::invalidateAll() {
   bumpRevision();
   live_.clear();  // its overlay may have changed in ways its key does not name (pictures, fonts)
+  liveKept_.clear();
   full = true;
   lastEdit = now();
 }
@@ -120,6 +144,7 @@ bool RasterArt::update() {
     dirty.reset();
     const PixelBox s = repaint(r);
     canvas.putImageData(img, 0, 0, s.x0, s.y0, s.width(), s.height());
+    repaints_.record(version, version + 1, s);
   } else {
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "art/canvas.h"
 #include "core/document/doc.h"
+#include "core/raster/change-log.h"
 #include "render/custom-stamps.h"
 #include "render/overlay-pictures.h"
 #include "render/pixel-box.h"
@@ -97,15 +98,27 @@ class RasterArt {
   double now() const { return clock_(); }
 
  private:
+  // A kept picture: what it shows apart from the version (the symbols, ctx's smoothing, the
+  // overlay), and the version it shows.
+  struct Kept {
+    std::string what;
+    uint64_t version;
+  };
   void bumpRevision();
-  // The part of a kept picture's key that names the shaded picture, the symbols and ctx's smoothing.
-  std::string zoomedKey(const art::Canvas2D& ctx, bool icons) const;
+  // The part of a kept picture's key that names the symbols and ctx's smoothing.
+  std::string zoomedWhat(const art::Canvas2D& ctx, bool icons) const;
+  // Draws through `pictures` the picture of `what` at the current version, made with `draw`. A
+  // picture of it kept at an earlier version is brought up to date by drawing again only what
+  // the repaints since then changed. `kept` lists the pictures kept, the latest last, at most n.
+  void drawKept(OverlayPictures& pictures, std::vector<Kept>& kept, size_t n, const std::string& what,
+                art::Canvas2D& ctx, const std::function<void(art::Canvas2D&)>& draw) const;
   Clock clock_;
   mutable ImageCache images_;
+  ChangeLog<uint64_t, PixelBox> repaints_{32};  // each repaint's box, by the versions it took
   mutable OverlayPictures zoomed_;
-  mutable std::vector<std::string> zoomedKeys_;  // the picture drawZoomed last kept
+  mutable std::vector<Kept> zoomedKept_;
   mutable OverlayPictures live_;
-  mutable std::vector<std::string> liveKeys_;  // the pictures drawLive last kept, the latest last
+  mutable std::vector<Kept> liveKept_;
 };
 
 }  // namespace tolva::render

@@ -260,6 +260,36 @@ TEST(OverlandArt, TheKeptViewPictureShowsWhatDrawingEachLayerShows) {
   }
 }
 
+// While painting, the kept pictures are drawn again only round each repaint; the frames must not
+// tell, at any zoom, with dabs one at a time or several between frames, across the seam too.
+TEST(OverlandArt, TheKeptViewPictureFollowsPaintingAtEveryZoom) {
+  art::testing::ensureGuiApp();
+  auto map = dressedPlanet();
+  ManualClock clock;
+  OverlandArt art(*map, clock.clock());
+  art.update();
+  art.rebuildIcons();
+  const auto dab = [&](double x, double y, double r, uint8_t value) {
+    art.invalidate(stampDisk(map->terrain.data(), map->W, map->H, x, y, r, value, true));
+    art.update();
+  };
+  for (const auto& [z, dx, dy] :
+       {std::tuple{0.25, 60, 20}, {0.5, 90, 10}, {1.0, 37, -11}, {4.0, -300, -200}, {8.0, -1900, -700}}) {
+    const auto same = [&, z = z, dx = dx, dy = dy](const char* after) {
+      EXPECT_EQ(differences(planetFrame(art, *map, z, dx, dy, true), planetFrame(art, *map, z, dx, dy, false)), "")
+          << "after " << after << ", zoom " << z;
+    };
+    same("nothing");
+    dab(120, 90, 14, T::OCEAN);
+    same("a dab of sea");
+    dab(250, 110, 9, T::MOUNTAIN);
+    dab(262, 118, 9, T::LAND);
+    same("two dabs between frames");
+    dab(298, 60, 10, T::WATER);
+    same("a dab across the seam");
+  }
+}
+
 TEST(TerrainSymbols, MountainsOnlyWhereTheWholeFootprintIsMountainAndSortedByY) {
   auto m = blankMap(400, 200, T::LAND);
   // A ridge 4 px wide (narrower than the 9.6 px footprint) and a massif 80 px wide.
