@@ -20,9 +20,11 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -37,6 +39,126 @@ using nlohmann::json;
 
 // The most bytes a stored deflate block holds.
 constexpr size_t STORED_BLOCK = 65535;
+
+// Reads a scene's JSON. nlohmann's parser takes some 4000 instructions per number (a stream read a
+// character at a time, then strtod), more than drawing a scene of long paths costs, and scenes
+// are timed by the whole run; numbers here are read by from_chars, as exactly.
+class SceneReader {
+ public:
+  explicit SceneReader(std::string_view text) : text_(text) {}
+
+  json document() {
+    json v = value();
+    skipSpace();
+    if (at_ != text_.size()) fail("text after the scene");
+    return v;
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw std::runtime_error(std::string("scene JSON: ") + what + " at byte " + std::to_string(at_));
+  }
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+      ++at_;
+  }
+  bool take(char c) {
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == c) return ++at_, true;
+    return false;
+  }
+  bool takeWord(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+
+  json value() {
+    skipSpace();
+    if (at_ >= text_.size()) fail("unexpected end");
+    const char c = text_[at_];
+    if (c == '[') return array();
+    if (c == '{') return object();
+    if (c == '"') return string();
+    if (takeWord("true")) return true;
+    if (takeWord("false")) return false;
+    if (takeWord("null")) return nullptr;
+    return number();
+  }
+
+  json array() {
+    ++at_;
+    // Most arrays are an operation and its few arguments: room for them from the start.
+    json::array_t items;
+    items.reserve(4);
+    if (!take(']')) {
+      do items.push_back(value());
+      while (take(','));
+      if (!take(']')) fail("expected , or ]");
+    }
+    return json(std::move(items));
+  }
+
+  json object() {
+    ++at_;
+    json out = json::object();
+    if (take('}')) return out;
+    do {
+      skipSpace();
+      if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key");
+      std::string key = string();
+      if (!take(':')) fail("expected :");
+      out[std::move(key)] = value();
+    } while (take(','));
+    if (!take('}')) fail("expected , or }");
+    return out;
+  }
+
+  std::string string() {
+    ++at_;
+    std::string out;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (text_[at_] != '\\') {
+        out.push_back(text_[at_++]);
+        continue;
+      }
+      // Escapes are rare in scenes: hand the whole string to nlohmann.
+      const size_t start = text_.rfind('"', at_);
+      size_t end = at_;
+      while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
+      if (end >= text_.size()) fail("unterminated string");
+      at_ = end + 1;
+      return json::parse(text_.substr(start, end + 1 - start)).get<std::string>();
+    }
+    if (at_ >= text_.size()) fail("unterminated string");
+    ++at_;
+    return out;
+  }
+
+  json number() {
+    const char* first = text_.data() + at_;
+    const char* last = text_.data() + text_.size();
+    // JSON's integers are read as integers, as nlohmann reads them, so get<int>() keeps working.
+    const char* p = first + (first < last && *first == '-');
+    while (p < last && *p >= '0' && *p <= '9') ++p;
+    const bool integral = p > first && (p == last || (*p != '.' && *p != 'e' && *p != 'E'));
+    if (integral) {
+      long long i = 0;
+      if (const auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == p) {
+        at_ = static_cast<size_t>(p - text_.data());
+        return i;
+      }
+    }
+    double d = 0;
+    const auto r = std::from_chars(first, last, d);
+    if (r.ec != std::errc() || r.ptr == first) fail("expected a value");
+    at_ = static_cast<size_t>(r.ptr - text_.data());
+    return d;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
 
 Canvas2D render(const json& scene);
 
@@ -384,9 +506,10 @@ int run(int argc, char** argv) {
   }
   if (scenePath.isEmpty() || outPath.isEmpty())
     throw std::runtime_error("usage: canvas-replay SCENE.json -o OUT.png [--diff OTHER.png]");
-  std::ifstream in(scenePath.toStdString());
+  std::ifstream in(scenePath.toStdString(), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + scenePath.toStdString());
-  const json scene = json::parse(in);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const json scene = SceneReader{text}.document();
   const Canvas2D canvas = render(scene);
   const QImage picture = toRgba(canvas);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
