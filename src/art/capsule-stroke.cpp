@@ -149,7 +149,8 @@ void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radiu
     bounds |= QRectF(s.a, s.b).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
     // The pixels the piece's rows are evaluated over.
     const double reach = radius + EDGE_REACH;
-    work += (std::hypot(s.b.x() - s.a.x(), s.b.y() - s.a.y()) + 2 * reach) * 2 * reach;
+    const double dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
+    work += (std::sqrt(dx * dx + dy * dy) + 2 * reach) * 2 * reach;
   }
   work_ = static_cast<long long>(std::min(work, 1e15));
   // Cut to the clip before it is made whole pixels: a piece from far off would overflow them.
@@ -168,10 +169,10 @@ void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radiu
   std::sort(order_.begin(), order_.end(), [&](int i, int j) { return rows_[i].first < rows_[j].first; });
 }
 
-void CapsuleCoverage::addPiece(const StrokePiece& s, double radius, const QRect& area, Band& band) const {
+void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, double radius, const QRect& area,
+                               Band& band) const {
   const PieceFrame f(s);
-  const auto [first, last] = pieceRows(s, radius, area);
-  const int y0 = std::max(area.top(), first), y1 = std::min(area.bottom(), last);
+  const int y0 = std::max(area.top(), rows.first), y1 = std::min(area.bottom(), rows.second);
   for (int y = y0; y <= y1; ++y) {
     const double cy = y + 0.5;
     double lo, hi;

@@ -55,7 +55,7 @@ class CapsuleCoverage {
         for (; next < order_.size() && rows_[order_[next]].first < bottom; ++next)
           if (rows_[order_[next]].second >= top) active.push_back(order_[next]);
         const QRect area(box_.left(), top, width_, bottom - top);
-        for (int i : active) addPiece(pieces[i], radius, area, band);
+        for (int i : active) addPiece(pieces[i], rows_[i], radius, area, band);
         sweepBand(band, area, row);
         std::erase_if(active, [&](int i) { return rows_[i].second < bottom; });
       }
@@ -111,7 +111,8 @@ class CapsuleCoverage {
     }
   }
 
-  void addPiece(const StrokePiece& s, double radius, const QRect& area, Band& band) const;
+  // Adds the coverage of piece s, which reaches `rows` of the box, to the band over `area`.
+  void addPiece(const StrokePiece& s, std::pair<int, int> rows, double radius, const QRect& area, Band& band) const;
 
   QRect box_;
   int width_ = 0;
