@@ -276,6 +276,20 @@ void BM_Discs(benchmark::State& state) {
 }
 BENCHMARK(BM_Discs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same, tinted by CSS strings as drawing code builds them per shape: more distinct colours
+// than the parse remembers.
+void BM_TintedDiscs(benchmark::State& state) {
+  const auto discs = scatterDiscs(2000);
+  std::vector<std::string> tints;
+  for (int g = 0; g < 256; ++g) tints.push_back("rgba(40," + std::to_string(g) + ",60,0.5)");
+  runScene(state, 2000, noSetup, [&](Canvas2D& ctx, int i) {
+    ctx.setFillStyle(tints[i % 256]);
+    traceDisc(ctx, discs[i]);
+    ctx.fill();
+  });
+}
+BENCHMARK(BM_TintedDiscs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // Discs in the fill style `setup` gives.
 template <class Setup>
 void runStyledDiscs(benchmark::State& state, Setup&& setup) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tolva::art {
 
@@ -103,6 +104,14 @@ inline double pieceCover(const StrokePiece& s, const PieceFrame& f, double radiu
   return c;
 }
 
+// The rows a piece's pixels can lie on, held within `rows` (the limits kept a piece far off
+// the surface in range of an int).
+std::pair<int, int> pieceRows(const StrokePiece& s, double radius, const QRect& rows) {
+  const double reach = radius + EDGE_REACH, top = rows.top() - 1.0, bottom = rows.bottom() + 1.0;
+  return {static_cast<int>(std::clamp(std::floor(std::min(s.a.y(), s.b.y()) - reach), top, bottom)),
+          static_cast<int>(std::clamp(std::ceil(std::max(s.a.y(), s.b.y()) + reach), top, bottom))};
+}
+
 }  // namespace
 
 std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps) {
@@ -138,32 +147,42 @@ void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radiu
   double work = 0;
   for (const StrokePiece& s : pieces) {
     bounds |= QRectF(s.a, s.b).normalized().adjusted(-radius - 1, -radius - 1, radius + 1, radius + 1);
-    work += (std::abs(s.b.x() - s.a.x()) + std::abs(s.b.y() - s.a.y()) + 2 * radius + 2) * (2 * radius + 2);
+    // The pixels the piece's rows are evaluated over.
+    const double reach = radius + EDGE_REACH;
+    const double dx = s.b.x() - s.a.x(), dy = s.b.y() - s.a.y();
+    work += (std::sqrt(dx * dx + dy * dy) + 2 * reach) * 2 * reach;
   }
   work_ = static_cast<long long>(std::min(work, 1e15));
-  box_ = bounds.toAlignedRect().intersected(clip);
+  // Cut to the clip before it is made whole pixels: a piece from far off would overflow them.
+  box_ = bounds.intersected(QRectF(clip)).toAlignedRect().intersected(clip);
+  rows_.clear();
+  order_.clear();
   if (box_.isEmpty()) return;
   width_ = box_.width();
-  const size_t size = static_cast<size_t>(width_) * box_.height();
-  if (cover_.size() < size) cover_.resize(size, 0);
   wordsPerRow_ = ((width_ >> BLOCK_SHIFT) + 1 + 63) / 64;
-  const size_t words = static_cast<size_t>(wordsPerRow_) * box_.height();
-  if (touched_.size() < words) touched_.resize(words, 0);
+  for (const StrokePiece& s : pieces) {
+    const auto [first, last] = pieceRows(s, radius, box_);
+    rows_.emplace_back(std::max(first, box_.top()), std::min(last, box_.bottom()));
+  }
+  order_.resize(pieces.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  std::sort(order_.begin(), order_.end(), [&](int i, int j) { return rows_[i].first < rows_[j].first; });
 }
 
-void CapsuleCoverage::addPiece(const StrokePiece& s, double radius, const QRect& clip) {
+void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, double radius, const QRect& area,
+                               Band& band) const {
   const PieceFrame f(s);
-  const double reach = radius + EDGE_REACH;
-  const int y0 = std::max(clip.top(), static_cast<int>(std::floor(std::min(s.a.y(), s.b.y()) - reach)));
-  const int y1 = std::min(clip.bottom(), static_cast<int>(std::ceil(std::max(s.a.y(), s.b.y()) + reach)));
+  const int y0 = std::max(area.top(), rows.first), y1 = std::min(area.bottom(), rows.second);
   for (int y = y0; y <= y1; ++y) {
     const double cy = y + 0.5;
     double lo, hi;
     if (!rowRange(s, f, radius, cy, lo, hi)) continue;
-    const int x0 = std::max(clip.left(), static_cast<int>(std::floor(lo - 0.5)));
-    const int x1 = std::min(clip.right(), static_cast<int>(std::ceil(hi - 0.5)));
-    if (x0 > x1) continue;
-    uint8_t* row = cover_.data() + static_cast<size_t>(y - box_.top()) * width_ - box_.left();
+    // Cut to the area before they are made ints, as a piece may lie far off it.
+    const double from = std::max<double>(area.left(), std::floor(lo - 0.5));
+    const double to = std::min<double>(area.right(), std::ceil(hi - 0.5));
+    if (!(from <= to)) continue;
+    const int x0 = static_cast<int>(from), x1 = static_cast<int>(to);
+    uint8_t* row = band.cover.data() + static_cast<size_t>(y - area.top()) * width_ - area.left();
     bool any = false;
     // Along and across the piece from its start, stepping by pixel along the row.
     const double dx = x0 + 0.5 - s.a.x(), dy = cy - s.a.y();
@@ -176,9 +195,9 @@ void CapsuleCoverage::addPiece(const StrokePiece& s, double radius, const QRect&
       any = true;
     }
     if (!any) continue;
-    uint64_t* flags = touched_.data() + static_cast<size_t>(y - box_.top()) * wordsPerRow_;
-    const int b1 = (x1 - box_.left()) >> BLOCK_SHIFT;
-    for (int b = (x0 - box_.left()) >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
+    uint64_t* flags = band.touched.data() + static_cast<size_t>(y - area.top()) * wordsPerRow_;
+    const int b1 = (x1 - area.left()) >> BLOCK_SHIFT;
+    for (int b = (x0 - area.left()) >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,61 +37,90 @@ class CapsuleCoverage {
   // The pixels the pieces may touch; empty when none.
   const QRect& box() const { return box_; }
   // Rasterizes the pieces given to begin and hands over each touched run of each row as
-  // row(y, x, n, coverages 0..255), clearing it. A large stroke shares its rows among `threads`
-  // threads: row must be safe to call for different rows at once.
+  // row(y, x, n, coverages 0..255), top to bottom within each thread's share. A large stroke shares
+  // its rows among `threads` threads: row must be safe to call for different rows at once.
   template <class Row>
   void sweep(const std::vector<StrokePiece>& pieces, double radius, int threads, Row&& row) {
-    forRowBands(box_.height(), threads, work_, [&](int begin, int end) {
-      const QRect band(box_.left(), box_.top() + begin, box_.width(), end - begin);
-      for (const StrokePiece& s : pieces) addPiece(s, radius, band);
-      sweepRows(begin, end, row);
+    const int bands = (box_.height() + BAND_ROWS - 1) / BAND_ROWS;
+    forRowBands(bands, threads, work_, [&](int first, int last) {
+      // The calling thread takes the first share and keeps its scratch from stroke to stroke.
+      Band local;
+      Band& band = first == 0 ? band_ : local;
+      band.ready(width_, wordsPerRow_);
+      std::vector<int> active;
+      size_t next = 0;
+      for (int b = first; b < last; ++b) {
+        const int top = box_.top() + b * BAND_ROWS, bottom = std::min(top + BAND_ROWS, box_.bottom() + 1);
+        // Pieces come in as the bands reach their first row and leave after their last.
+        for (; next < order_.size() && rows_[order_[next]].first < bottom; ++next)
+          if (rows_[order_[next]].second >= top) active.push_back(order_[next]);
+        const QRect area(box_.left(), top, width_, bottom - top);
+        for (int i : active) addPiece(pieces[i], rows_[i], radius, area, band);
+        sweepBand(band, area, row);
+        std::erase_if(active, [&](int i) { return rows_[i].second < bottom; });
+      }
     });
   }
 
  private:
+  // Rows are tracked in blocks of this many pixels: a row of a long crossing stroke is swept only
+  // where pieces reach it, not across its whole width.
+  static constexpr int BLOCK_SHIFT = 4;
+  // Coverage is found and handed over this many rows at a time, so it stays in the cache between
+  // the two, however large the stroke.
+  static constexpr int BAND_ROWS = 16;
+
+  // Coverage of BAND_ROWS rows of the box, and a bit per touched block of each; all zero between uses.
+  struct Band {
+    std::vector<uint8_t> cover;
+    std::vector<uint64_t> touched;
+    void ready(int width, int wordsPerRow) {
+      const size_t size = static_cast<size_t>(width) * BAND_ROWS, words = static_cast<size_t>(wordsPerRow) * BAND_ROWS;
+      if (cover.size() < size) cover.resize(size, 0);
+      if (touched.size() < words) touched.resize(words, 0);
+    }
+  };
+
   template <class Row>
-  void sweepRows(int begin, int end, Row& row) {
-    for (int y = begin; y < end; ++y) {
-      uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
-      uint8_t* cover = cover_.data() + static_cast<size_t>(y) * width_;
-      // Runs of touched blocks, found word by word.
+  void sweepBand(Band& band, const QRect& area, Row& row) const {
+    for (int y = 0; y < area.height(); ++y) {
+      uint64_t* flags = band.touched.data() + static_cast<size_t>(y) * wordsPerRow_;
+      uint8_t* cover = band.cover.data() + static_cast<size_t>(y) * width_;
+      // Runs of touched blocks, found a word at a time.
       int runStart = -1;
       const auto flush = [&](int end) {
         if (runStart < 0) return;
         const int x0 = runStart << BLOCK_SHIFT, x1 = std::min(end << BLOCK_SHIFT, width_);
-        row(box_.top() + y, box_.left() + x0, x1 - x0, cover + x0);
+        row(area.top() + y, area.left() + x0, x1 - x0, cover + x0);
         std::fill(cover + x0, cover + x1, uint8_t{0});
         runStart = -1;
       };
       for (int w = 0; w < wordsPerRow_; ++w) {
         const uint64_t bits = flags[w];
         flags[w] = 0;
-        for (int i = 0; i < 64; ++i) {
-          const int block = w * 64 + i;
-          if ((bits >> i) & 1) {
-            if (runStart < 0) runStart = block;
-          } else {
-            flush(block);
-            if (!(bits >> i)) break;  // nothing more in this word
-          }
+        for (int i = 0; i < 64;) {
+          // The next start of a run, or the next end of the one open.
+          const uint64_t ahead = (runStart < 0 ? bits : ~bits) >> i;
+          if (!ahead) break;
+          i += std::countr_zero(ahead);
+          if (runStart < 0) runStart = w * 64 + i;
+          else flush(w * 64 + i);
         }
       }
       flush(wordsPerRow_ * 64);
     }
   }
 
-  // Rows are tracked in blocks of this many pixels: a row of a long crossing stroke is swept only
-  // where pieces reach it, not across its whole width.
-  static constexpr int BLOCK_SHIFT = 4;
-
-  void addPiece(const StrokePiece& s, double radius, const QRect& clip);
+  // Adds the coverage of piece s, which reaches `rows` of the box, to the band over `area`.
+  void addPiece(const StrokePiece& s, std::pair<int, int> rows, double radius, const QRect& area, Band& band) const;
 
   QRect box_;
   int width_ = 0;
   int wordsPerRow_ = 0;
   long long work_ = 0;  // roughly the pixels the pieces reach
-  std::vector<uint8_t> cover_;     // box_ row-major, kept all zero between strokes
-  std::vector<uint64_t> touched_;  // a bit per block of each row, kept all zero between strokes
+  std::vector<std::pair<int, int>> rows_;  // the first and last row of the box each piece reaches
+  std::vector<int> order_;                 // the pieces by their first row
+  Band band_;
 };
 
 }  // namespace tolva::art

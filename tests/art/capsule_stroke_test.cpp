@@ -1,6 +1,8 @@
 #include "art/capsule-stroke.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 #include "canvas-testing.h"
@@ -79,6 +81,57 @@ TEST_F(CanvasTest, ButtCappedRoundJoinedStrokeCoversItsBandsAndTheOuterWedge) {
   half.lineTo(10.5, 5);
   half.stroke();
   EXPECT_NEAR(pixel(half, 10, 5)[3], 128, 1);
+}
+
+
+// The coverage a sweep hands over, as a map of pixel to value; fails on a pixel handed over twice.
+std::map<std::pair<int, int>, int> sweptCoverage(const std::vector<StrokePiece>& pieces, double radius, QRect clip,
+                                                 int threads) {
+  CapsuleCoverage coverage;
+  coverage.begin(pieces, radius, clip);
+  std::mutex lock;
+  std::map<std::pair<int, int>, int> out;
+  coverage.sweep(pieces, radius, threads, [&](int y, int x, int n, const uint8_t* cover) {
+    const std::scoped_lock hold(lock);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(clip.contains(x + i, y));
+      if (!cover[i]) continue;
+      EXPECT_TRUE(out.emplace(std::pair(x + i, y), cover[i]).second) << x + i << "," << y;
+    }
+  });
+  return out;
+}
+
+TEST(CapsuleCoverage, PiecesCrossingManyBandsAreSweptWholeOnAnyNumberOfThreads) {
+  // A long zigzag crossing itself, large enough to be shared among threads, and a piece that
+  // starts and ends inside one band.
+  std::vector<StrokePiece> pieces;
+  const std::vector<QPointF> points{{5, 3}, {1500, 900}, {40, 700}, {1200, 10}, {1210, 14}};
+  for (size_t i = 1; i < points.size(); ++i) pieces.push_back({points[i - 1], points[i], true, true});
+  const QRect clip(0, 0, 1600, 1000);
+  const auto one = sweptCoverage(pieces, 6, clip, 1);
+  EXPECT_EQ(sweptCoverage(pieces, 6, clip, 2), one);
+  EXPECT_EQ(sweptCoverage(pieces, 6, clip, 3), one);
+  // Points on pieces' centre lines are covered whole, the short one's too.
+  EXPECT_EQ(one.at({752, 451}), 255);
+  EXPECT_EQ(one.at({1205, 12}), 255);
+  // Coverage is the same on every row of an upright piece, across band edges.
+  const std::vector<StrokePiece> upright{{{10.5, 2}, {10.5, 90}, false, false}};
+  const auto bar = sweptCoverage(upright, 1.25, QRect(0, 0, 30, 100), 1);
+  const auto at = [&](int x, int y) {
+    const auto it = bar.find({x, y});
+    return it == bar.end() ? 0 : it->second;
+  };
+  for (int y = 2; y < 90; ++y)
+    for (int x = 8; x <= 12; ++x) ASSERT_EQ(at(x, y), at(x, 40)) << x << "," << y;
+}
+
+// A piece far off the surface, or crossing it from far away, stays within the clip.
+TEST(CapsuleCoverage, FarPiecesStayInsideTheClip) {
+  const std::vector<StrokePiece> pieces{{{-1e12, 50}, {1e12, 50.5}, true, true}, {{3e9, -4e9}, {3e9, 4e9}, true, true}};
+  const auto swept = sweptCoverage(pieces, 2, QRect(0, 0, 100, 100), 1);
+  EXPECT_EQ(swept.at({50, 50}), 255);
+  EXPECT_FALSE(swept.count({50, 40}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -169,7 +170,48 @@ std::optional<Color> parseHsl(const std::vector<const CssToken*>& a) {
   return out;
 }
 
+// The commonest colour a drawing builds for each shape, "rgb(r, g, b)" or "rgba(r, g, b, a)" with
+// unsigned plain numbers, read without tokenizing (which allocates for every token); nothing for
+// any other text, which the full parse then reads.
+std::optional<Color> parsePlainRgb(std::string_view text) {
+  size_t i;
+  if (text.starts_with("rgba(")) i = 5;
+  else if (text.starts_with("rgb(")) i = 4;
+  else return std::nullopt;
+  const auto skipSpaces = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  const auto digitsFrom = [&](size_t j) {
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    return j;
+  };
+  std::array<double, 4> v{};
+  size_t n = 0;
+  for (;; ++i) {
+    skipSpaces();
+    // Digits, then a '.' and digits or nothing: a number as the tokenizer reads it.
+    size_t end = digitsFrom(i);
+    const bool whole = end > i;
+    if (end < text.size() && text[end] == '.') {
+      const size_t fraction = digitsFrom(end + 1);
+      if (fraction == end + 1) return std::nullopt;
+      end = fraction;
+    } else if (!whole) {
+      return std::nullopt;
+    }
+    if (n == v.size()) return std::nullopt;
+    std::from_chars(text.data() + i, text.data() + end, v[n++]);
+    i = end;
+    skipSpaces();
+    if (i + 1 == text.size() && text[i] == ')') break;
+    if (i >= text.size() || text[i] != ',') return std::nullopt;
+  }
+  if (n < 3) return std::nullopt;
+  return Color{toByte(v[0]), toByte(v[1]), toByte(v[2]), n == 4 ? clamp01(v[3]) : 1};
+}
+
 std::optional<Color> parseUncached(std::string_view text) {
+  if (const auto plain = parsePlainRgb(text)) return plain;
   const auto tokens = tokenizeCss(text);
   if (!tokens || tokens->empty()) return std::nullopt;
   const auto& t = *tokens;

@@ -24,6 +24,9 @@ TEST(CssColor, ParsesTheCanvasColourSyntaxes) {
       {"rgb(100%, 50%, 0%)", {255, 128, 0, 1}},
       {"rgb(300, -5, 12.5)", {255, 0, 13, 1}},
       {"rgba(0,0,0,2)", {0, 0, 0, 1}},
+      {"rgba( 40 ,7, 60 , .5 )", {40, 7, 60, 0.5}},
+      {"rgb(12.5,0.4,254.5)", {13, 0, 255, 1}},
+      {"rgba(1,2,3,0) ", {1, 2, 3, 0}},
       {"hsl(120, 100%, 50%)", {0, 255, 0, 1}},
       {"hsla(240, 100%, 50%, 0.5)", {0, 0, 255, 0.5}},
       {"hsl(0.5turn 100% 25%)", {0, 128, 128, 1}},
@@ -44,7 +47,8 @@ TEST(CssColor, ParsesTheCanvasColourSyntaxes) {
 
 TEST(CssColor, RejectsWhatTheCanvasRejects) {
   for (std::string_view bad : {"", "#12", "#12345", "#ggg", "rgb(1,2)", "rgb(1,2,3,4,5)", "rgb(1 2 3 4)",
-                               "rgb(1, 2 3)", "rgb(1,2,3", "blurple", "rgb(1 2 3 /)", "hsl(10px, 5%, 5%)", "12"})
+                               "rgb(1, 2 3)", "rgb(1,2,3", "blurple", "rgb(1 2 3 /)", "hsl(10px, 5%, 5%)", "12",
+                               "rgb(1,2,3,)", "rgb(,1,2,3)", "rgba(1,2,3,4,5)", "rgb(1,2,3)x", "rgb(1,2..5,3)"})
     EXPECT_FALSE(parseCssColor(bad)) << bad;
 }
 

@@ -18,9 +18,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <array>
+#include <cstdint>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -33,8 +37,128 @@ namespace {
 
 using nlohmann::json;
 
-// The PNG writer's quality that selects no compression.
-constexpr int STORED_PNG = 100;
+// The most bytes a stored deflate block holds.
+constexpr size_t STORED_BLOCK = 65535;
+
+// Reads a scene's JSON. nlohmann's parser takes some 4000 instructions per number (a stream read a
+// character at a time, then strtod), more than drawing a scene of long paths costs, and scenes
+// are timed by the whole run; numbers here are read by from_chars, as exactly.
+class SceneReader {
+ public:
+  explicit SceneReader(std::string_view text) : text_(text) {}
+
+  json document() {
+    json v = value();
+    skipSpace();
+    if (at_ != text_.size()) fail("text after the scene");
+    return v;
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw std::runtime_error(std::string("scene JSON: ") + what + " at byte " + std::to_string(at_));
+  }
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
+      ++at_;
+  }
+  bool take(char c) {
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == c) return ++at_, true;
+    return false;
+  }
+  bool takeWord(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+
+  json value() {
+    skipSpace();
+    if (at_ >= text_.size()) fail("unexpected end");
+    const char c = text_[at_];
+    if (c == '[') return array();
+    if (c == '{') return object();
+    if (c == '"') return string();
+    if (takeWord("true")) return true;
+    if (takeWord("false")) return false;
+    if (takeWord("null")) return nullptr;
+    return number();
+  }
+
+  json array() {
+    ++at_;
+    // Most arrays are an operation and its few arguments: room for them from the start.
+    json::array_t items;
+    items.reserve(4);
+    if (!take(']')) {
+      do items.push_back(value());
+      while (take(','));
+      if (!take(']')) fail("expected , or ]");
+    }
+    return json(std::move(items));
+  }
+
+  json object() {
+    ++at_;
+    json out = json::object();
+    if (take('}')) return out;
+    do {
+      skipSpace();
+      if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key");
+      std::string key = string();
+      if (!take(':')) fail("expected :");
+      out[std::move(key)] = value();
+    } while (take(','));
+    if (!take('}')) fail("expected , or }");
+    return out;
+  }
+
+  std::string string() {
+    ++at_;
+    std::string out;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (text_[at_] != '\\') {
+        out.push_back(text_[at_++]);
+        continue;
+      }
+      // Escapes are rare in scenes: hand the whole string to nlohmann.
+      const size_t start = text_.rfind('"', at_);
+      size_t end = at_;
+      while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
+      if (end >= text_.size()) fail("unterminated string");
+      at_ = end + 1;
+      return json::parse(text_.substr(start, end + 1 - start)).get<std::string>();
+    }
+    if (at_ >= text_.size()) fail("unterminated string");
+    ++at_;
+    return out;
+  }
+
+  json number() {
+    const char* first = text_.data() + at_;
+    const char* last = text_.data() + text_.size();
+    // JSON's integers are read as integers, as nlohmann reads them, so get<int>() keeps working.
+    const char* p = first + (first < last && *first == '-');
+    while (p < last && *p >= '0' && *p <= '9') ++p;
+    const bool integral = p > first && (p == last || (*p != '.' && *p != 'e' && *p != 'E'));
+    if (integral) {
+      long long i = 0;
+      if (const auto r = std::from_chars(first, last, i); r.ec == std::errc() && r.ptr == p) {
+        at_ = static_cast<size_t>(p - text_.data());
+        return i;
+      }
+    }
+    double d = 0;
+    const auto r = std::from_chars(first, last, d);
+    if (r.ec != std::errc() || r.ptr == first) fail("expected a value");
+    at_ = static_cast<size_t>(r.ptr - text_.data());
+    return d;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
 
 Canvas2D render(const json& scene);
 
@@ -276,6 +400,75 @@ int checkExpectations(const json& scene, const Canvas2D& c) {
   return failed;
 }
 
+// PNG's CRC-32 of n bytes, continuing a running value.
+uint32_t crc32(uint32_t crc, const uint8_t* p, size_t n) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t k = 0; k < 256; ++k) {
+      uint32_t c = k;
+      for (int i = 0; i < 8; ++i) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      t[k] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void putBigEndian(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+void putChunk(std::string& out, const char* type, const std::string& data) {
+  putBigEndian(out, static_cast<uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  putBigEndian(out, crc32(0, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+}
+
+// An RGBA8888 picture as a PNG with unfiltered rows in stored deflate blocks. Its cost depends
+// only on the picture's size: Qt's writer tries every row filter and keeps the best, which costs
+// more the busier the picture, and would count as drawing when scenes are timed.
+std::string storedPng(const QImage& rgba) {
+  std::string raw;
+  const size_t rowBytes = static_cast<size_t>(rgba.width()) * 4;
+  raw.reserve((rowBytes + 1) * rgba.height());
+  for (int y = 0; y < rgba.height(); ++y) {
+    raw.push_back(0);  // no filter
+    raw.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rowBytes);
+  }
+  std::string z{'\x78', '\x01'};
+  for (size_t at = 0; at < raw.size() || at == 0; at += STORED_BLOCK) {
+    const size_t n = std::min(STORED_BLOCK, raw.size() - at);
+    z.push_back(at + n == raw.size() ? 1 : 0);  // the last block, stored
+    for (const uint32_t v : {static_cast<uint32_t>(n), static_cast<uint32_t>(~n & 0xffff)}) {
+      z.push_back(static_cast<char>(v & 0xff));
+      z.push_back(static_cast<char>((v >> 8) & 0xff));
+    }
+    z.append(raw, at, n);
+  }
+  uint32_t a = 1, b = 0;  // Adler-32, reduced often enough not to overflow
+  for (size_t i = 0; i < raw.size();) {
+    for (const size_t end = std::min(raw.size(), i + 5552); i < end; ++i) {
+      a += static_cast<uint8_t>(raw[i]);
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
+  }
+  putBigEndian(z, b << 16 | a);
+  std::string header;
+  putBigEndian(header, static_cast<uint32_t>(rgba.width()));
+  putBigEndian(header, static_cast<uint32_t>(rgba.height()));
+  header += std::string{'\x08', '\x06', '\0', '\0', '\0'};  // 8-bit RGBA, no interlace
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  putChunk(png, "IHDR", header);
+  putChunk(png, "IDAT", z);
+  putChunk(png, "IEND", "");
+  return png;
+}
+
 // Per-pixel difference in straight RGBA: the largest channel difference, the mean, and how many
 // pixels differ by more than 2 in some channel.
 void reportDifference(const QImage& ours, const QString& otherPath) {
@@ -313,15 +506,15 @@ int run(int argc, char** argv) {
   }
   if (scenePath.isEmpty() || outPath.isEmpty())
     throw std::runtime_error("usage: canvas-replay SCENE.json -o OUT.png [--diff OTHER.png]");
-  std::ifstream in(scenePath.toStdString());
+  std::ifstream in(scenePath.toStdString(), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + scenePath.toStdString());
-  const json scene = json::parse(in);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const json scene = SceneReader{text}.document();
   const Canvas2D canvas = render(scene);
   const QImage picture = toRgba(canvas);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
-  // Stored without compression: the picture is for comparing, and deflating it would cost more
-  // the busier the scene, which would count as drawing when scenes are timed.
-  if (!picture.save(outPath, "PNG", STORED_PNG)) throw std::runtime_error("cannot write " + outPath.toStdString());
+  std::ofstream out(outPath.toStdString(), std::ios::binary);
+  if (!(out << storedPng(picture))) throw std::runtime_error("cannot write " + outPath.toStdString());
   if (!diffPath.isEmpty()) reportDifference(picture, diffPath);
   return checkExpectations(scene, canvas) ? 1 : 0;
 }
