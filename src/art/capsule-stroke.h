@@ -43,7 +43,7 @@ class CapsuleCoverage {
   void sweep(const std::vector<StrokePiece>& pieces, double radius, int threads, Row&& row) {
     const int bands = (box_.height() + BAND_ROWS - 1) / BAND_ROWS;
     forRowBands(bands, threads, work_, [&](int first, int last) {
-      // The calling thread takes the first share and keeps its scratch from stroke to stroke.
+      // The first share keeps its scratch from stroke to stroke; the others, rarer, bring their own.
       Band local;
       Band& band = first == 0 ? band_ : local;
       band.ready(width_, wordsPerRow_);
