@@ -29,17 +29,23 @@ inline uint8_t channel(double v) {
   return static_cast<uint8_t>((v + ROUND) - ROUND);
 }
 
+#if defined(__SSE2__)
+namespace detail {
+// channel() on two values at once, as 32-bit integers in the low half (maxpd yields its second
+// operand for a NaN, which clamps NaN to 0 as channel() does).
+inline __m128i channels(__m128d v) {
+  const __m128d round = _mm_set1_pd(6755399441055744.0);
+  v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255));
+  return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, round), round));
+}
+}  // namespace detail
+#endif
+
 // An opaque RGBA pixel: channel() on each of r, g and b. The shaders store millions of these, so
-// the SSE2 form does the three at once without a branch (maxpd yields its second operand for a
-// NaN, which clamps NaN to 0 as channel() does).
+// the SSE2 form does the three at once without a branch.
 inline void storePixel(uint8_t* out, const Rgb& c) {
 #if defined(__SSE2__)
-  const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255), round = _mm_set1_pd(6755399441055744.0);
-  const auto toInts = [&](__m128d v) {
-    v = _mm_min_pd(_mm_max_pd(v, zero), top);
-    return _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, round), round));
-  };
-  const __m128i rg = toInts(_mm_set_pd(c.g, c.r)), ba = toInts(_mm_set_pd(255, c.b));
+  const __m128i rg = detail::channels(_mm_set_pd(c.g, c.r)), ba = detail::channels(_mm_set_pd(255, c.b));
   const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(rg, ba), _mm_setzero_si128());
   const int32_t rgba = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
   std::memcpy(out, &rgba, 4);
@@ -49,6 +55,24 @@ inline void storePixel(uint8_t* out, const Rgb& c) {
   out[2] = channel(c.b);
   out[3] = 255;
 #endif
+}
+
+// storePixel() for n pixels whose channels lie in separate arrays, four at a time.
+inline void storePixels(uint8_t* out, const double* r, const double* g, const double* b, int n) {
+  int k = 0;
+#if defined(__SSE2__)
+  const auto four = [](const double* c) {
+    return _mm_unpacklo_epi64(detail::channels(_mm_loadu_pd(c)), detail::channels(_mm_loadu_pd(c + 2)));
+  };
+  for (; k + 4 <= n; k += 4) {
+    const __m128i rg = _mm_packs_epi32(four(r + k), four(g + k));            // r0..r3 g0..g3
+    const __m128i ba = _mm_packs_epi32(four(b + k), _mm_set1_epi32(255));    // b0..b3 a0..a3
+    const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);  // r0 b0 r1 b1.., g0 a0..
+    const __m128i lo = _mm_unpacklo_epi16(rb, ga), hi = _mm_unpackhi_epi16(rb, ga);  // r0 g0 b0 a0 r1..
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; k < n; ++k) storePixel(out + 4 * k, {r[k], g[k], b[k]});
 }
 
 }  // namespace tolva::render

@@ -91,6 +91,30 @@ TEST_F(CanvasTest, ImageDataRoundTripsAndRoundsChannels) {
   EXPECT_TRUE(near(pixel(c, 3, 0), {255, 128, 0, 128}));
 }
 
+// Opaque pixels are copied four at a time; a group holding a translucent pixel, and the pixels
+// after the last full group, go one by one.
+TEST_F(CanvasTest, ImageDataRowsOfOpaqueAndTranslucentPixelsRoundTrip) {
+  constexpr int W = 11, H = 2;
+  ImageData d{W, H, {}};
+  for (int k = 0; k < W * H; ++k) {
+    const bool translucent = k == 5 || k == W + 9;
+    d.data.insert(d.data.end(), {static_cast<uint8_t>(20 * k), static_cast<uint8_t>(255 - 7 * k),
+                                 static_cast<uint8_t>(3 * k), static_cast<uint8_t>(translucent ? 254 : 255)});
+  }
+  Canvas2D c(W + 3, H + 1);
+  c.putImageData(d, 1, 1);
+  const ImageData back = c.getImageData(1, 1, W, H);
+  for (int k = 0; k < W * H; ++k) {
+    const auto at = [&](const ImageData& i) { return std::vector<uint8_t>(i.data.begin() + 4 * k, i.data.begin() + 4 * k + 4); };
+    if (d.data[4 * k + 3] == 255) {
+      EXPECT_EQ(at(back), at(d)) << "pixel " << k;
+    } else {
+      for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(back.data[4 * k + ch], d.data[4 * k + ch], 1) << "pixel " << k;
+    }
+  }
+  EXPECT_TRUE(near(pixel(c, 0, 1), {0, 0, 0, 0}, 0));  // beside the written area: untouched
+}
+
 TEST_F(CanvasTest, PutImageDataIgnoresTransformAlphaAndClip) {
   Canvas2D c(4, 4);
   c.translate(2, 2);

@@ -98,18 +98,25 @@ void OverlandArt::shadeBoxes(const std::vector<PixelBox>& boxes) {
 namespace {
 
 // The smallest box holding every pixel of `b` whose distance differs from `before` (laid out over
-// `area`, row by row); empty when none does.
+// `area`, row by row) as far as its class's colour reads it; empty when none does.
 PixelBox changedWithin(const PixelBox& b, const PixelBox& area, const std::vector<uint16_t>& before,
-                       const std::vector<uint16_t>& dist, int W) {
+                       const std::vector<uint16_t>& dist, const Map& map, const std::array<uint16_t, 256>& reads) {
+  const int W = map.W;
   PixelBox found{b.x1, b.y1, b.x0, b.y0};
   for (int y = b.y0; y < b.y1; ++y) {
-    const uint16_t* now = dist.data() + static_cast<size_t>(y) * W;
+    const size_t row = static_cast<size_t>(y) * W;
+    const uint16_t* now = dist.data() + row;
     const uint16_t* was = before.data() + static_cast<size_t>(y - area.y0) * area.width() - area.x0;
+    const uint8_t* terrain = map.terrain.data() + row;
+    const auto differs = [&](int x) {
+      const uint16_t farthest = reads[terrain[x]];
+      return std::min(now[x], farthest) != std::min(was[x], farthest);
+    };
     int x = b.x0;
-    while (x < b.x1 && now[x] == was[x]) ++x;
+    while (x < b.x1 && !differs(x)) ++x;
     if (x == b.x1) continue;
     int last = b.x1 - 1;
-    while (now[last] == was[last]) --last;
+    while (!differs(last)) --last;
     found = joined(found, {x, y, last + 1, y + 1});
   }
   return found;
@@ -126,7 +133,8 @@ PixelBox OverlandArt::repaint(const PixelBox& r) {
                 distBefore_.data() + static_cast<size_t>(y - s.y0) * s.width());
   computeDistance(grown(r, reach() + 2, map.W, map.H));
   // A colour reads the pixel's own distance and the terrain of the pixel and its four neighbours,
-  // so around the edited box only the pixels whose distance changed are shaded again.
+  // so around the edited box only the pixels whose distance changed, within what their colour
+  // reads of it, are shaded again.
   const PixelBox edited = grown(r, 1, map.W, map.H);
   std::vector<PixelBox> boxes{edited};
   PixelBox changed = edited;
@@ -134,9 +142,10 @@ PixelBox OverlandArt::repaint(const PixelBox& r) {
                              {s.x0, edited.y1, s.x1, s.y1},
                              {s.x0, edited.y0, edited.x0, edited.y1},
                              {edited.x1, edited.y0, s.x1, edited.y1}};
+  const std::array<uint16_t, 256> reads = distancesRead(shadingStyle(style));
   for (const PixelBox& strip : strips) {
     if (strip.empty()) continue;
-    const PixelBox b = changedWithin(strip, s, distBefore_, dist, W);
+    const PixelBox b = changedWithin(strip, s, distBefore_, dist, map, reads);
     if (b.empty()) continue;
     boxes.push_back(b);
     changed = joined(changed, b);

@@ -1,6 +1,7 @@
 #include "render/overland/overland-shade.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -48,8 +49,11 @@ const std::vector<double>& thirds() {
 
 bool isWet(uint8_t c) { return c == T::OCEAN || c == T::WATER; }
 
-Colour parchment(const Pixel& p, const Context& k) {
-  Colour col{228 + 30 * p.v + 10 * p.gr, 210 + 28 * p.v + 9 * p.gr, 168 + 26 * p.v + 8 * p.gr};
+// The paper every parchment pixel starts from.
+Colour paper(double v, double gr) { return {228 + 30 * v + 10 * gr, 210 + 28 * v + 9 * gr, 168 + 26 * v + 8 * gr}; }
+
+// `col` is the pixel's paper.
+Colour parchment(const Pixel& p, const Context& k, Colour col) {
   if (isWet(p.c)) {
     col = plus(col, -6, -5, -2);
     const bool lake = p.c == T::WATER;
@@ -135,6 +139,14 @@ Colour atlas(const Pixel& p, const Context& k) {
   return p.dd < 1.1 ? Colour{74, 96, 120} : col;
 }
 
+// How far from the coast, in pixels, each style's colours still change: the sea's depth
+// gradients, parchment's hatching of ocean near the shore and of whole lakes, and the inking of
+// the coast and the beach on land.
+struct DistancesRead {
+  double ocean, water, land;
+};
+constexpr DistancesRead PARCHMENT_READS{30, 999, 2.4}, PAINTED_READS{70, 14, 6}, ATLAS_READS{90, 1.1, 1.1};
+
 // Whether a style's colour of class c on row y reads the fine noise: the parchment ocean's hatch
 // rows and painted threat zones. Other pixels skip the read.
 template <ShadingStyle S>
@@ -164,46 +176,81 @@ struct Columns {
   }
 };
 
+// Pixels are shaded a run of a row at a time, in passes over the whole run: what every colour
+// reads (noise, paper grain, distance) and the parchment paper first and the stores last, in
+// loops the compiler turns into vector code, and only what depends on the terrain class in
+// between, pixel by pixel.
+constexpr int RUN = 128;
+
+struct Run {
+  double v[RUN], gr[RUN], dd[RUN];
+  double r[RUN], g[RUN], b[RUN];  // the colours, filled in place by the passes
+};
+
 template <ShadingStyle S>
-void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
+void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& run, uint8_t* rgba, int x0, int n,
+              int y, int boxX0) {
   const Map& map = in.map;
   const int W = map.W, H = map.H;
   const Context k{map.decor.ripples, toUint32(static_cast<double>(map.seed))};
-  const double* dd = thirds().data();
-  const bool paper = map.decor.paper;
+  const double* thirdOf = thirds().data();
   const bool hints = map.hint.size() == map.terrain.size();
   const uint8_t* landTypes = map.biome && map.biome->size() == map.terrain.size() ? map.biome->data() : nullptr;
-  const double u = iconUnit(map);
-  // Plain pointers in locals: the byte stores below could otherwise alias the containers' own
+  // Plain pointers in locals: the stores below could otherwise alias the containers' own
   // pointers, which would then be read again for every pixel.
-  const uint8_t* terrain = map.terrain.data();
-  const uint8_t* hint = hints ? map.hint.data() : nullptr;
-  const uint16_t* dist = in.dist;
-  const NoiseField::Column* fineCols = cols.fine.data() - box.x0;
+  const size_t row = static_cast<size_t>(y) * W + x0;
+  const uint8_t* terrain = map.terrain.data() + row;
+  const uint8_t* hint = hints ? map.hint.data() + row : nullptr;
+  const uint8_t* landType = landTypes ? landTypes + row : nullptr;
+  const uint16_t* dist = in.dist + row;
+  const NoiseField::Column* fineCols = cols.fine.data() + (x0 - boxX0);
+  const NoiseField::Row fineRow = in.fine.row(y);
+  double *v = run.v, *gr = run.gr, *dd = run.dd, *r = run.r, *g = run.g, *b = run.b;
+
+  for (int j = 0; j < n; ++j) v[j] = low.at(static_cast<size_t>(x0 - boxX0 + j));
+  if (map.decor.paper)
+    for (int j = 0; j < n; ++j) gr[j] = hash2u(static_cast<uint32_t>(x0 + j), static_cast<uint32_t>(y), k.seed) - 0.5;
+  else
+    std::fill_n(gr, n, 0.0);
+  for (int j = 0; j < n; ++j) dd[j] = thirdOf[dist[j]];
+  if constexpr (S == ShadingStyle::parchment)
+    for (int j = 0; j < n; ++j) {
+      const Colour c = paper(v[j], gr[j]);
+      r[j] = c.r;
+      g[j] = c.g;
+      b[j] = c.b;
+    }
+
+  const double u = landType ? iconUnit(map) : 0;
+  for (int j = 0; j < n; ++j) {
+    const int x = x0 + j;
+    const uint8_t c = terrain[j];
+    const bool fineRead = usesFine<S>(c, y);
+    const Pixel p{x, y, c, dd[j], v[j], fineRead ? in.fine.at(fineCols[j], fineRow) : 0, gr[j]};
+    Colour col = S == ShadingStyle::parchment ? parchment(p, k, {r[j], g[j], b[j]})
+                 : S == ShadingStyle::painted ? painted(p, k)
+                                              : atlas(p, k);
+    if (landType && landType[j]) {
+      const double f = fineRead ? p.f : in.fine.at(fineCols[j], fineRow);
+      biomeTint(S, landType[j], c, col, x, y, p.v, f, u, k.seed);
+    }
+    if (c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
+    if (hint && hint[j] && !isWet(c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
+    r[j] = col.r;
+    g[j] = col.g;
+    b[j] = col.b;
+  }
+  storePixels(rgba + row * 4, r, g, b, n);
+}
+
+template <ShadingStyle S>
+void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
   NoiseRows low(in.low, cols.low);  // read at every pixel
+  Run run;
   for (int y = y0; y < y1; ++y) {
     low.seek(in.low.row(y));
-    const NoiseField::Row fineRow = in.fine.row(y);
-    for (int x = box.x0; x < box.x1; ++x) {
-      const size_t i = static_cast<size_t>(y) * W + x;
-      const uint8_t c = terrain[i];
-      const bool fineRead = usesFine<S>(c, y);
-      const Pixel p{x,
-                    y,
-                    c,
-                    dd[dist[i]],
-                    low.at(static_cast<size_t>(x - box.x0)),
-                    fineRead ? in.fine.at(fineCols[x], fineRow) : 0,
-                    paper ? hash2u(x, y, k.seed) - 0.5 : 0};
-      Colour col = S == ShadingStyle::parchment ? parchment(p, k) : S == ShadingStyle::painted ? painted(p, k) : atlas(p, k);
-      if (landTypes && landTypes[i]) {
-        const double f = fineRead ? p.f : in.fine.at(fineCols[x], fineRow);
-        biomeTint(S, landTypes[i], c, col, x, y, p.v, f, u, k.seed);
-      }
-      if (p.c == T::THREAT && onThreatBorder(map.terrain, W, H, x, y) && ((x + y) / 2) % 2 == 0) col = THREAT_OUTLINE;
-      if (hint && hint[i] && !isWet(p.c) && ((x + y) / 4) % 2 == 0) col = HINT_STRIPE;
-      storePixel(rgba + i * 4, col);
-    }
+    for (int x = box.x0; x < box.x1; x += RUN)
+      shadeRun<S>(in, cols, low, run, rgba, x, std::min(RUN, box.x1 - x), y, box.x0);
   }
 }
 
@@ -251,6 +298,18 @@ std::string_view shownStyle(std::string_view style) {
     case ShadingStyle::parchment: break;
   }
   return "parchment";
+}
+
+std::array<uint16_t, 256> distancesRead(ShadingStyle style) {
+  const DistancesRead& r = style == ShadingStyle::painted ? PAINTED_READS
+                           : style == ShadingStyle::atlas ? ATLAS_READS
+                                                          : PARCHMENT_READS;
+  const auto thirds = [](double px) { return static_cast<uint16_t>(std::ceil(3 * px)); };
+  std::array<uint16_t, 256> out;
+  out.fill(thirds(r.land));
+  out[T::OCEAN] = thirds(r.ocean);
+  out[T::WATER] = thirds(r.water);
+  return out;
 }
 
 void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes) {

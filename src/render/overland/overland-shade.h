@@ -3,6 +3,7 @@
 // region-border hint stripes).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ struct ShadeInputs {
   const NoiseField& low;
   const NoiseField& fine;
 };
+
+// For each terrain class, the coast distance (in thirds of a pixel, as stored) at and beyond
+// which the style's colour no longer changes with it.
+std::array<uint16_t, 256> distancesRead(ShadingStyle style);
 
 // Writes the pixels of `boxes` into `rgba` (W x H x 4, alpha 255), splitting their rows between
 // threads when there are many pixels.

@@ -42,18 +42,25 @@ TEST(OverlandArt, IncrementalRepaintAfterADabMatchesAFullRepaint) {
     double cx, cy;
     double radius = 9;
     int W = 300, H = 200;
+    double lake = 0;  // a lake of this radius round the dab, there before it
   };
-  // Islands add coast in every style; drowning land also removes coast, which parchment (whose
-  // shading ignores distances beyond 30 px) still repaints exactly. A large dab is shaded by
-  // several threads at once, and moves the coast far enough to change the whole depth of the
-  // painted and atlas seas around it.
+  // Islands add coast in every style, in the sea or in a lake; drowning land and new lakes also
+  // remove or move it. Around the dab only the pixels whose colour reads the changed distance are
+  // shaded again (parchment sea within 30 px of the coast, lakes throughout), which must still
+  // give the full repaint's pixels. A large dab is shaded by several threads at once, and moves
+  // the coast far enough to change the whole depth of the painted and atlas seas around it.
   const Case cases[] = {
       {"parchment", T::LAND, 40, 30},    {"painted", T::LAND, 40, 30},        {"atlas", T::LAND, 40, 30},
-      {"parchment", T::OCEAN, 200, 120}, {"parchment", T::THREAT, 150, 90},   {"painted", T::LAND, 330, 200, 140, 640, 420},
+      {"parchment", T::OCEAN, 200, 120}, {"painted", T::OCEAN, 200, 120},     {"atlas", T::OCEAN, 200, 120},
+      {"parchment", T::WATER, 150, 60, 20}, {"painted", T::WATER, 150, 60, 20},
+      {"parchment", T::THREAT, 150, 90}, {"painted", T::LAND, 330, 200, 140, 640, 420},
       {"parchment", T::OCEAN, 300, 230, 150, 640, 420}, {"atlas", T::LAND, 330, 200, 140, 640, 420},
+      {"painted", T::OCEAN, 300, 230, 150, 640, 420},
+      {"parchment", T::LAND, 150, 100, 6, 300, 200, 70}, {"painted", T::LAND, 150, 100, 6, 300, 200, 70},
   };
   for (const Case& c : cases) {
     Fixture f(variedMap(c.W, c.H, c.style));
+    if (c.lake > 0) stampDisk(f.map->terrain.data(), c.W, c.H, c.cx, c.cy, c.lake, T::WATER);
     f.art.update();
     const Rect r = stampDisk(f.map->terrain.data(), f.map->W, f.map->H, c.cx, c.cy, c.radius, c.paint);
     f.art.invalidate(r);
