@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/raster/parallel-rows.h"
 
 namespace tolva::render {
@@ -59,14 +63,49 @@ inline uint32_t least(uint32_t a, uint32_t b) { return a < b ? a : b; }
 // distance never exceeds FAR_DISTANCE.
 inline uint16_t plus(uint16_t a, uint16_t k) { return static_cast<uint16_t>(std::min<uint16_t>(a, FAR_DISTANCE - k) + k); }
 
+#if defined(__SSE2__)
+// Eight distances at a time. Sums saturate at FAR_DISTANCE, which gives the same minimum as plus().
+inline __m128i minU16(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
+
+// Lanes shifted toward the end of the row (`right`) or its start by k, far distances filling in.
+template <bool right, int k>
+__m128i shifted(__m128i v) {
+  const __m128i far = _mm_set1_epi16(static_cast<short>(FAR_DISTANCE));
+  if constexpr (right) return _mm_or_si128(_mm_slli_si128(v, 2 * k), _mm_srli_si128(far, 16 - 2 * k));
+  return _mm_or_si128(_mm_srli_si128(v, 2 * k), _mm_slli_si128(far, 16 - 2 * k));
+}
+
+// The run along a row is a running minimum of (distance + 3 per step), so eight pixels take it in
+// three doubling steps within the vector and one from the pixel before them (`before`), instead
+// of one dependent step per pixel.
+template <bool right>
+__m128i runOfEight(__m128i v, uint16_t before) {
+  v = minU16(v, _mm_adds_epu16(shifted<right, 1>(v), _mm_set1_epi16(STRAIGHT)));
+  v = minU16(v, _mm_adds_epu16(shifted<right, 2>(v), _mm_set1_epi16(2 * STRAIGHT)));
+  v = minU16(v, _mm_adds_epu16(shifted<right, 4>(v), _mm_set1_epi16(4 * STRAIGHT)));
+  const __m128i steps = right ? _mm_setr_epi16(3, 6, 9, 12, 15, 18, 21, 24) : _mm_setr_epi16(24, 21, 18, 15, 12, 9, 6, 3);
+  return minU16(v, _mm_adds_epu16(_mm_set1_epi16(static_cast<short>(before)), steps));
+}
+#endif
+
 // One row of a pass in two steps: first what the finished neighbouring row offers each pixel
-// (independent per pixel, so the compiler vectorises it), then the sequential run along the row.
+// (independent per pixel, so eight at a time), then the run along the row.
 // The minimum is the same whichever order its terms are taken in.
 void takeFromRow(uint16_t* row, const uint16_t* other, int x0, int x1) {
   const int last = x1 - 1;
   row[x0] = static_cast<uint16_t>(least(row[x0], other[x0] + STRAIGHT));
   if (x0 < last) row[x0] = static_cast<uint16_t>(least(row[x0], other[x0 + 1] + DIAGONAL));
-  for (int x = x0 + 1; x < last; ++x) {
+  int x = x0 + 1;
+#if defined(__SSE2__)
+  const __m128i straight = _mm_set1_epi16(STRAIGHT), diagonal = _mm_set1_epi16(DIAGONAL);
+  const auto at = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (; x + 8 <= last; x += 8) {
+    const __m128i side = minU16(at(other + x - 1), at(other + x + 1));
+    const __m128i offered = minU16(_mm_adds_epu16(at(other + x), straight), _mm_adds_epu16(side, diagonal));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), minU16(at(row + x), offered));
+  }
+#endif
+  for (; x < last; ++x) {
     const uint16_t side = std::min(other[x - 1], other[x + 1]);
     row[x] = std::min(row[x], std::min(plus(other[x], STRAIGHT), plus(side, DIAGONAL)));
   }
@@ -74,11 +113,25 @@ void takeFromRow(uint16_t* row, const uint16_t* other, int x0, int x1) {
 }
 
 void runRight(uint16_t* row, int x0, int x1) {
-  for (int x = x0 + 1; x < x1; ++x) row[x] = static_cast<uint16_t>(least(row[x], row[x - 1] + STRAIGHT));
+  int x = x0 + 1;
+#if defined(__SSE2__)
+  for (; x + 8 <= x1; x += 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + x);
+    _mm_storeu_si128(at, runOfEight<true>(_mm_loadu_si128(at), row[x - 1]));
+  }
+#endif
+  for (; x < x1; ++x) row[x] = static_cast<uint16_t>(least(row[x], row[x - 1] + STRAIGHT));
 }
 
 void runLeft(uint16_t* row, int x0, int x1) {
-  for (int x = x1 - 2; x >= x0; --x) row[x] = static_cast<uint16_t>(least(row[x], row[x + 1] + STRAIGHT));
+  int x = x1 - 2;
+#if defined(__SSE2__)
+  for (; x - 7 >= x0; x -= 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + x - 7);
+    _mm_storeu_si128(at, runOfEight<false>(_mm_loadu_si128(at), row[x + 1]));
+  }
+#endif
+  for (; x >= x0; --x) row[x] = static_cast<uint16_t>(least(row[x], row[x + 1] + STRAIGHT));
 }
 
 // Rows top to bottom, columns left to right, reading only neighbours inside the box.
