@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/raster/parallel-rows.h"
+#include "render/overland/distance-lanes.h"
 
 namespace tolva::render {
 
@@ -65,7 +62,6 @@ inline uint16_t plus(uint16_t a, uint16_t k) { return static_cast<uint16_t>(std:
 
 #if defined(__SSE2__)
 // Eight distances at a time. Sums saturate at FAR_DISTANCE, which gives the same minimum as plus().
-inline __m128i minU16(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
 
 // Lanes shifted toward the end of the row (`right`) or its start by k, far distances filling in.
 template <bool right, int k>

@@ -9,6 +9,7 @@
 #include "core/raster/icon-unit.h"
 #include "render/icons/overland-markers.h"
 #include "render/overland/chamfer.h"
+#include "render/overland/distance-lanes.h"
 #include "render/overland/overland-decor.h"
 #include "render/overland/overland-footprints.h"
 #include "render/overland/overland-labels.h"
@@ -97,26 +98,52 @@ void OverlandArt::shadeBoxes(const std::vector<PixelBox>& boxes) {
 
 namespace {
 
+// One row of a strip: the distances now and before, and the terrain that says how far its
+// pixels' colours read them.
+struct StripRow {
+  const uint16_t *now, *was;
+  const uint8_t* terrain;
+  const DistancesRead& reads;
+
+  bool differs(int x) const {
+    const uint16_t farthest = reads.of(terrain[x]);
+    return std::min(now[x], farthest) != std::min(was[x], farthest);
+  }
+#if defined(__SSE2__)
+  // Whether any of pixels x..x+7 differs.
+  bool anyOfEightDiffers(int x) const {
+    const auto at = [](const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i c = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(terrain + x)), _mm_setzero_si128());
+    const __m128i ocean = _mm_cmpeq_epi16(c, _mm_set1_epi16(T::OCEAN)), water = _mm_cmpeq_epi16(c, _mm_set1_epi16(T::WATER));
+    __m128i farthest = _mm_set1_epi16(static_cast<short>(reads.land));
+    farthest = _mm_or_si128(_mm_andnot_si128(ocean, farthest), _mm_and_si128(ocean, _mm_set1_epi16(static_cast<short>(reads.ocean))));
+    farthest = _mm_or_si128(_mm_andnot_si128(water, farthest), _mm_and_si128(water, _mm_set1_epi16(static_cast<short>(reads.water))));
+    const __m128i same = _mm_cmpeq_epi16(minU16(at(now + x), farthest), minU16(at(was + x), farthest));
+    return _mm_movemask_epi8(same) != 0xffff;
+  }
+#endif
+};
+
 // The smallest box holding every pixel of `b` whose distance differs from `before` (laid out over
-// `area`, row by row) as far as its class's colour reads it; empty when none does.
+// `area`, row by row) as far as its colour reads it; empty when none does.
 PixelBox changedWithin(const PixelBox& b, const PixelBox& area, const std::vector<uint16_t>& before,
-                       const std::vector<uint16_t>& dist, const Map& map, const std::array<uint16_t, 256>& reads) {
-  const int W = map.W;
+                       const std::vector<uint16_t>& dist, const Map& map, const DistancesRead& reads) {
   PixelBox found{b.x1, b.y1, b.x0, b.y0};
   for (int y = b.y0; y < b.y1; ++y) {
-    const size_t row = static_cast<size_t>(y) * W;
-    const uint16_t* now = dist.data() + row;
-    const uint16_t* was = before.data() + static_cast<size_t>(y - area.y0) * area.width() - area.x0;
-    const uint8_t* terrain = map.terrain.data() + row;
-    const auto differs = [&](int x) {
-      const uint16_t farthest = reads[terrain[x]];
-      return std::min(now[x], farthest) != std::min(was[x], farthest);
-    };
+    const size_t row = static_cast<size_t>(y) * map.W;
+    const StripRow r{dist.data() + row, before.data() + static_cast<size_t>(y - area.y0) * area.width() - area.x0,
+                     map.terrain.data() + row, reads};
     int x = b.x0;
-    while (x < b.x1 && !differs(x)) ++x;
+#if defined(__SSE2__)
+    while (x + 8 <= b.x1 && !r.anyOfEightDiffers(x)) x += 8;
+#endif
+    while (x < b.x1 && !r.differs(x)) ++x;
     if (x == b.x1) continue;
     int last = b.x1 - 1;
-    while (!differs(last)) --last;
+#if defined(__SSE2__)
+    while (last - 7 > x && !r.anyOfEightDiffers(last - 7)) last -= 8;
+#endif
+    while (!r.differs(last)) --last;
     found = joined(found, {x, y, last + 1, y + 1});
   }
   return found;
@@ -142,7 +169,7 @@ PixelBox OverlandArt::repaint(const PixelBox& r) {
                              {s.x0, edited.y1, s.x1, s.y1},
                              {s.x0, edited.y0, edited.x0, edited.y1},
                              {edited.x1, edited.y0, s.x1, edited.y1}};
-  const std::array<uint16_t, 256> reads = distancesRead(shadingStyle(style));
+  const DistancesRead reads = distancesRead(shadingStyle(style));
   for (const PixelBox& strip : strips) {
     if (strip.empty()) continue;
     const PixelBox b = changedWithin(strip, s, distBefore_, dist, map, reads);

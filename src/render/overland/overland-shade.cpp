@@ -1,7 +1,6 @@
 #include "render/overland/overland-shade.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -142,10 +141,10 @@ Colour atlas(const Pixel& p, const Context& k) {
 // How far from the coast, in pixels, each style's colours still change: the sea's depth
 // gradients, parchment's hatching of ocean near the shore and of whole lakes, and the inking of
 // the coast and the beach on land.
-struct DistancesRead {
+struct PixelsRead {
   double ocean, water, land;
 };
-constexpr DistancesRead PARCHMENT_READS{30, 999, 2.4}, PAINTED_READS{70, 14, 6}, ATLAS_READS{90, 1.1, 1.1};
+constexpr PixelsRead PARCHMENT_READS{30, 999, 2.4}, PAINTED_READS{70, 14, 6}, ATLAS_READS{90, 1.1, 1.1};
 
 // Whether a style's colour of class c on row y reads the fine noise: the parchment ocean's hatch
 // rows and painted threat zones. Other pixels skip the read.
@@ -300,16 +299,12 @@ std::string_view shownStyle(std::string_view style) {
   return "parchment";
 }
 
-std::array<uint16_t, 256> distancesRead(ShadingStyle style) {
-  const DistancesRead& r = style == ShadingStyle::painted ? PAINTED_READS
-                           : style == ShadingStyle::atlas ? ATLAS_READS
-                                                          : PARCHMENT_READS;
+DistancesRead distancesRead(ShadingStyle style) {
+  const PixelsRead& r = style == ShadingStyle::painted ? PAINTED_READS
+                        : style == ShadingStyle::atlas ? ATLAS_READS
+                                                       : PARCHMENT_READS;
   const auto thirds = [](double px) { return static_cast<uint16_t>(std::ceil(3 * px)); };
-  std::array<uint16_t, 256> out;
-  out.fill(thirds(r.land));
-  out[T::OCEAN] = thirds(r.ocean);
-  out[T::WATER] = thirds(r.water);
-  return out;
+  return {thirds(r.ocean), thirds(r.water), thirds(r.land)};
 }
 
 void shadeOverland(ShadingStyle style, const ShadeInputs& in, uint8_t* rgba, const std::vector<PixelBox>& boxes) {

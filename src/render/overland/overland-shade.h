@@ -3,12 +3,12 @@
 // region-border hint stripes).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "core/document/doc.h"
+#include "core/game/palette.h"
 #include "core/procgen/noise.h"
 #include "render/pixel-box.h"
 
@@ -30,9 +30,13 @@ struct ShadeInputs {
   const NoiseField& fine;
 };
 
-// For each terrain class, the coast distance (in thirds of a pixel, as stored) at and beyond
-// which the style's colour no longer changes with it.
-std::array<uint16_t, 256> distancesRead(ShadingStyle style);
+// How far from the coast a style's colours still change, by kind of terrain, in thirds of a pixel
+// as distances are stored: distances at and beyond it all give the same colour.
+struct DistancesRead {
+  uint16_t ocean, water, land;
+  uint16_t of(uint8_t c) const { return c == T::OCEAN ? ocean : c == T::WATER ? water : land; }
+};
+DistancesRead distancesRead(ShadingStyle style);
 
 // Writes the pixels of `boxes` into `rgba` (W x H x 4, alpha 255), splitting their rows between
 // threads when there are many pixels.
