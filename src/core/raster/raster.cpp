@@ -16,12 +16,45 @@ bool finiteBox(const Rect& b) {
   return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.y0) && std::isfinite(b.y1);
 }
 
-// Shared scan of every shape stamp: visits each pixel of the box (rows already clamped to the raster by
-// the callers), tests its centre with `inside`, folds or skips columns outside the raster, applies the
-// filter and writes. Returns the box unchanged so callers can report it.
+// A row's run of inside pixels [from, to), columns unfolded.
+struct Run {
+  int from = 0, to = 0;
+  bool empty() const { return from >= to; }
+};
+
+// The first run of inside pixels on a row, scanning [x0, x1) from the left.
+template <class Inside>
+Run firstRun(const Inside& inside, double py, int x0, int x1) {
+  int x = x0;
+  while (x < x1 && !inside(x + 0.5, py)) ++x;
+  int end = x;
+  while (end < x1 && inside(end + 0.5, py)) ++end;
+  return {x, end};
+}
+
+// The run of a row whose inside pixels are one interval, found from a run `near` that overlaps
+// it (the row before's): narrowed to inside pixels, then widened while the pixels beside it are
+// inside. Costs what the run's ends moved, not the row's width. Empty when `near` misses it.
+template <class Inside>
+Run runNear(const Inside& inside, double py, Run near, int x0, int x1) {
+  Run r{std::max(near.from, x0), std::min(near.to, x1)};
+  while (!r.empty() && !inside(r.from + 0.5, py)) ++r.from;
+  while (!r.empty() && !inside(r.to - 0.5, py)) --r.to;
+  if (r.empty()) return r;
+  while (r.from > x0 && inside(r.from - 0.5, py)) --r.from;
+  while (r.to < x1 && inside(r.to + 0.5, py)) ++r.to;
+  return r;
+}
+
+// Shared scan of every shape stamp: finds each row's run of pixels whose centres are `inside` in
+// the box (rows already clamped to the raster by the callers), folds or skips columns outside
+// the raster, applies the filter and writes. Every shape is convex, so its pixels on a row are
+// one run; on a wrapping raster the run also ends once it has covered every column. When the
+// inside pixels of every row are exactly one interval (`intervals`), each row's run is found from
+// the one before. Returns the box unchanged so callers can report it.
 template <class Inside>
 Rect scanBox(uint8_t* buf, int W, int H, const Rect& box, uint8_t val, bool wrap, const ByteFilter* filter,
-             Inside inside) {
+             Inside inside, bool intervals = false) {
   if (W <= 0 || H <= 0 || !finiteBox(box)) return box;
   const int y0 = std::max(0, bound(box.y0)), y1 = std::min(H, bound(box.y1));
   int x0 = bound(box.x0), x1 = bound(box.x1);
@@ -29,18 +62,19 @@ Rect scanBox(uint8_t* buf, int W, int H, const Rect& box, uint8_t val, bool wrap
     x0 = std::max(0, x0);
     x1 = std::min(W, x1);
   }
-  // Every shape is convex, so its pixels on a row are one run: the row ends with the run, and on a
-  // wrapping raster also once the run has covered every column.
+  Run last;
   for (int y = y0; y < y1; ++y) {
     uint8_t* row = buf + static_cast<size_t>(y) * W;
     const double py = y + 0.5;
-    int run = 0;
-    for (int x = x0; x < x1 && run < W; ++x) {
-      if (!inside(x + 0.5, py)) {
-        if (run > 0) break;
-        continue;
-      }
-      ++run;
+    Run run = intervals && !last.empty() ? runNear(inside, py, last, x0, x1) : Run{};
+    if (run.empty()) run = firstRun(inside, py, x0, x1);
+    last = run;
+    run.to = std::min(run.to, run.from + W);
+    if (!filter && run.from >= 0 && run.to <= W) {
+      if (!run.empty()) std::fill(row + run.from, row + run.to, val);
+      continue;
+    }
+    for (int x = run.from; x < run.to; ++x) {
       uint8_t& p = row[x >= 0 && x < W ? x : mod(x, W)];
       if (!filter || (*filter)(p)) p = val;
     }
@@ -100,10 +134,14 @@ Rect stampDisk(uint8_t* buf, int W, int H, double cx, double cy, double r, uint8
   const WrappedCentre centre = wrapCentre(cx, rr, W, wrap);
   cx = centre.cx;
   const Rect box = shapeBox(cx - centre.reach, cy - rr, cx + centre.reach, cy + rr, W, H, !wrap);
-  return scanBox(buf, W, H, box, val, wrap, filter, [=](double px, double py) {
-    const double dx = px - cx, dy = py - cy;
-    return dx * dx + dy * dy <= rr2;
-  });
+  // The distance from the centre only grows away from cx, so each row's pixels are one interval.
+  return scanBox(
+      buf, W, H, box, val, wrap, filter,
+      [=](double px, double py) {
+        const double dx = px - cx, dy = py - cy;
+        return dx * dx + dy * dy <= rr2;
+      },
+      true);
 }
 
 Rect stampSegment(uint8_t* buf, int W, int H, double ax, double ay, double bx, double by, double r, uint8_t val,

@@ -69,6 +69,36 @@ TEST(StampDisk, RadiusZeroPaintsOnlyTheCentredPixel) {
   EXPECT_EQ(corner.count(7), 0);
 }
 
+// Each row's run is found from the row before's; every pixel must still be the one the centre
+// test gives, for disks large and small, off every edge, on flat and wrapping rasters, and with a
+// filter that keeps some values.
+TEST(StampDisk, PaintsExactlyThePixelsWhoseCentresAreInside) {
+  constexpr int W = 37, H = 23;
+  Mulberry32 rng(11);
+  ByteFilter keepThrees;
+  keepThrees.allow.fill(true);
+  keepThrees.allow[3] = false;
+  for (int k = 0; k < 400; ++k) {
+    const double cx = -25 + 90 * rng(), cy = -8 + 40 * rng(), r = k % 7 == 0 ? 60 * rng() : 14 * rng();
+    const bool wrap = k % 2 == 1, filtered = k % 5 == 0;
+    Grid g(W, H);
+    for (int i = 0; i < W * H; i += 4) g.data()[i] = 3;
+    stampDisk(g.data(), W, H, cx, cy, r, 7, wrap, filtered ? &keepThrees : nullptr);
+    const double rr = std::max(r, 0.5);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        bool inside = false;
+        for (int copy = wrap ? -3 : 0; copy <= (wrap ? 3 : 0); ++copy) {
+          const double dx = x + 0.5 + copy * W - cx, dy = y + 0.5 - cy;
+          inside = inside || dx * dx + dy * dy <= rr * rr;
+        }
+        const bool kept = filtered && (y * W + x) % 4 == 0;
+        const int want = inside && !kept ? 7 : (y * W + x) % 4 == 0 ? 3 : 0;
+        ASSERT_EQ(g.at(x, y), want) << "disk " << k << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(StampDiamond, RadiusZeroPaintsOnlyTheCentredPixel) {
   Grid g(10, 10);
   stampDiamond(g.data(), 10, 10, 3.5, 4.5, 0, 7);
