@@ -51,16 +51,24 @@ bool isWet(uint8_t c) { return c == T::OCEAN || c == T::WATER; }
 // The paper every parchment pixel starts from.
 Colour paper(double v, double gr) { return {228 + 30 * v + 10 * gr, 210 + 28 * v + 9 * gr, 168 + 26 * v + 8 * gr}; }
 
+// Parchment water is the paper a shade darker; ocean is hatched on every fourth row, and the
+// coast is inked 0.8 px wide on the water side, 1.6 px (half-inked to 2.4) on the land side.
+constexpr Colour SEA_SHADE{-6, -5, -2};
+constexpr int OCEAN_HATCH_ROWS = 4;
+constexpr double SEA_INK = 0.8, LAND_INK = 1.6, LAND_HALF_INK = 2.4;
+
+bool oceanHatchRow(int y) { return y % OCEAN_HATCH_ROWS == 0; }
+
 // `col` is the pixel's paper.
 Colour parchment(const Pixel& p, const Context& k, Colour col) {
   if (isWet(p.c)) {
-    col = plus(col, -6, -5, -2);
+    col = plus(col, SEA_SHADE.r, SEA_SHADE.g, SEA_SHADE.b);
     const bool lake = p.c == T::WATER;
-    const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (p.y % 4 == 0 && p.dd < 30);
+    const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (oceanHatchRow(p.y) && p.dd < 30);
     // 8-pixel dashes along the hatch rows.
     if (k.ripples && hatchRow && hash2u(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
       col = lerp3(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
-    return p.dd < 0.8 ? PARCHMENT_INK : col;
+    return p.dd < SEA_INK ? PARCHMENT_INK : col;
   }
   switch (p.c) {
     case T::VEGETATION: col = lerp3(col, {196, 196, 140}, 0.25); break;
@@ -74,8 +82,8 @@ Colour parchment(const Pixel& p, const Context& k, Colour col) {
     case T::POI: col = {150, 110, 20}; break;
     default: break;
   }
-  if (p.dd < 1.6) return PARCHMENT_INK;
-  if (p.dd < 2.4) return lerp3(col, PARCHMENT_INK, 0.45);
+  if (p.dd < LAND_INK) return PARCHMENT_INK;
+  if (p.dd < LAND_HALF_INK) return lerp3(col, PARCHMENT_INK, 0.45);
   return col;
 }
 
@@ -150,7 +158,7 @@ constexpr PixelsRead PARCHMENT_READS{30, 999, 2.4}, PAINTED_READS{70, 14, 6}, AT
 // rows and painted threat zones. Other pixels skip the read.
 template <ShadingStyle S>
 bool usesFine(uint8_t c, int y) {
-  if (S == ShadingStyle::parchment) return c == T::OCEAN && y % 4 == 0;
+  if (S == ShadingStyle::parchment) return c == T::OCEAN && oceanHatchRow(y);
   return S == ShadingStyle::painted && c == T::THREAT;
 }
 
@@ -224,6 +232,17 @@ void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& r
   for (int j = 0; j < n; ++j) {
     const int x = x0 + j;
     const uint8_t c = terrain[j];
+    if constexpr (S == ShadingStyle::parchment) {
+      // Open sea off the hatch rows, and open land with no land type or stripe, the bulk of a
+      // map, are their paper as it is, a shade darker at sea.
+      if (c == T::OCEAN && !oceanHatchRow(y) && dd[j] >= SEA_INK) {
+        r[j] += SEA_SHADE.r;
+        g[j] += SEA_SHADE.g;
+        b[j] += SEA_SHADE.b;
+        continue;
+      }
+      if (c == T::LAND && dd[j] >= LAND_HALF_INK && !(landType && landType[j]) && !(hint && hint[j])) continue;
+    }
     const bool fineRead = usesFine<S>(c, y);
     const Pixel p{x, y, c, dd[j], v[j], fineRead ? in.fine.at(fineCols[j], fineRow) : 0, gr[j]};
     Colour col = S == ShadingStyle::parchment ? parchment(p, k, {r[j], g[j], b[j]})
