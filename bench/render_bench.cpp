@@ -2,7 +2,9 @@
 // incremental re-shade after a 300 px dab, and placing the terrain symbols.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "generated-world.h"
 #include "core/raster/raster.h"
@@ -21,9 +23,12 @@ void BM_FullUpdate(benchmark::State& state) {
 }
 
 // A 300 px dab of land drawn back and forth over a coast: the distance window, the shading and
-// the copy to the canvas.
+// the copy to the canvas, in each style (parchment, painted, atlas).
 void BM_DabReshade(benchmark::State& state) {
   Map& map = generatedWorld(2048);
+  const std::string style = map.style;
+  map.style = std::array{"parchment", "painted", "atlas"}[static_cast<size_t>(state.range(0))];
+  state.SetLabel(map.style);
   OverlandArt art(map, frozenClock);
   art.update();
   Raster saved = map.terrain;
@@ -35,6 +40,7 @@ void BM_DabReshade(benchmark::State& state) {
     art.update();
   }
   map.terrain = saved;
+  map.style = style;
 }
 
 void BM_SymbolPlacement(benchmark::State& state) {
@@ -46,7 +52,7 @@ void BM_SymbolPlacement(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullUpdate)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DabReshade)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DabReshade)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SymbolPlacement)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
