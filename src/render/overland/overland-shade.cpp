@@ -51,10 +51,12 @@ bool isWet(uint8_t c) { return c == T::OCEAN || c == T::WATER; }
 // The paper every parchment pixel starts from.
 Colour paper(double v, double gr) { return {228 + 30 * v + 10 * gr, 210 + 28 * v + 9 * gr, 168 + 26 * v + 8 * gr}; }
 
-// Parchment water is the paper a shade darker; ocean is hatched on every fourth row, and the
-// coast is inked 0.8 px wide on the water side, 1.6 px (half-inked to 2.4) on the land side.
+// Parchment water is the paper a shade darker. Ocean is hatched on every fourth row, fading out
+// over its first 30 px, lakes on every third row to 999 px. The coast is inked 0.8 px wide on the
+// water side, 1.6 px (half-inked to 2.4) on the land side.
 constexpr Colour SEA_SHADE{-6, -5, -2};
 constexpr int OCEAN_HATCH_ROWS = 4;
+constexpr double OCEAN_HATCH_REACH = 30, LAKE_HATCH_REACH = 999;
 constexpr double SEA_INK = 0.8, LAND_INK = 1.6, LAND_HALF_INK = 2.4;
 
 bool oceanHatchRow(int y) { return y % OCEAN_HATCH_ROWS == 0; }
@@ -64,10 +66,10 @@ Colour parchment(const Pixel& p, const Context& k, Colour col) {
   if (isWet(p.c)) {
     col = plus(col, SEA_SHADE.r, SEA_SHADE.g, SEA_SHADE.b);
     const bool lake = p.c == T::WATER;
-    const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < 999) : (oceanHatchRow(p.y) && p.dd < 30);
+    const bool hatchRow = lake ? (p.y % 3 == 0 && p.dd < LAKE_HATCH_REACH) : (oceanHatchRow(p.y) && p.dd < OCEAN_HATCH_REACH);
     // 8-pixel dashes along the hatch rows.
     if (k.ripples && hatchRow && hash2u(p.x / 8, p.y, k.seed) > 0.12)  // x >= 0: x / 8 is floor(x / 8)
-      col = lerp3(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / 30) * (0.7 + 0.6 * p.f));
+      col = lerp3(col, HATCH_INK, lake ? 0.45 : 0.85 * (1 - p.dd / OCEAN_HATCH_REACH) * (0.7 + 0.6 * p.f));
     return p.dd < SEA_INK ? PARCHMENT_INK : col;
   }
   switch (p.c) {
@@ -87,6 +89,11 @@ Colour parchment(const Pixel& p, const Context& k, Colour col) {
   return col;
 }
 
+// Painted and atlas seas darken over their depth; painted land turns to beach near the shore; both
+// draw the coast line 1.1 px wide.
+constexpr double PAINTED_SEA_DEPTH = 70, PAINTED_LAKE_DEPTH = 14, PAINTED_BEACH = 6, ATLAS_SEA_DEPTH = 90;
+constexpr double COAST_LINE = 1.1;
+
 Colour paintedLand(const Pixel& p) {
   const double s = clamp01(0.5 + 1.4 * p.v);
   auto tone = [s](double r0, double r1, double g0, double g1, double b0, double b1) {
@@ -101,7 +108,7 @@ Colour paintedLand(const Pixel& p) {
     case T::POI: return {196, 166, 60};
     default: {
       const Colour base = tone(198, 160, 170, 136, 120, 92);
-      return p.dd < 6 ? lerp3(base, {220, 202, 156}, 0.6 * (1 - p.dd / 6)) : base;  // beach
+      return p.dd < PAINTED_BEACH ? lerp3(base, {220, 202, 156}, 0.6 * (1 - p.dd / PAINTED_BEACH)) : base;
     }
   }
 }
@@ -109,26 +116,26 @@ Colour paintedLand(const Pixel& p) {
 Colour painted(const Pixel& p, const Context& k) {
   Colour col;
   if (p.c == T::OCEAN) {
-    const double t = std::min(1.0, p.dd / 70);  // light shallows darkening to deep sea
+    const double t = std::min(1.0, p.dd / PAINTED_SEA_DEPTH);  // light shallows darkening to deep sea
     col = {mix(98, 30, t) + 18 * p.v, mix(150, 62, t) + 22 * p.v, mix(166, 100, t) + 22 * p.v};
     if (p.dd > 1.2 && p.dd < 4.5) col = plus(col, 26, 28, 22);  // pale shore band
     if (k.ripples && (std::abs(p.dd - 9) < 0.6 || std::abs(p.dd - 17) < 0.6)) col = plus(col, 14, 16, 16);
     col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
   } else if (p.c == T::WATER) {
-    const double t = std::min(1.0, p.dd / 14);
+    const double t = std::min(1.0, p.dd / PAINTED_LAKE_DEPTH);
     col = {mix(80, 40, t) + 14 * p.v, mix(132, 86, t) + 16 * p.v, mix(150, 118, t) + 16 * p.v};
     col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
   } else {
     col = plus(paintedLand(p), 16 * p.gr, 14 * p.gr, 12 * p.gr);
   }
-  return p.dd < 1.1 ? Colour{32, 27, 22} : col;
+  return p.dd < COAST_LINE ? Colour{32, 27, 22} : col;
 }
 
 Colour atlas(const Pixel& p, const Context& k) {
   Colour col;
   switch (p.c) {
     case T::OCEAN: {
-      const double t = std::min(1.0, p.dd / 90);
+      const double t = std::min(1.0, p.dd / ATLAS_SEA_DEPTH);
       col = {mix(178, 112, t), mix(212, 162, t), mix(236, 212, t)};
       if (k.ripples && (std::abs(p.dd - 8) < 0.55 || std::abs(p.dd - 18) < 0.55)) col = plus(col, -18, -12, -6);
       break;
@@ -143,16 +150,15 @@ Colour atlas(const Pixel& p, const Context& k) {
     default: col = {240 + 10 * p.v, 234 + 10 * p.v, 212 + 10 * p.v}; break;
   }
   col = plus(col, 4 * p.gr, 4 * p.gr, 4 * p.gr);
-  return p.dd < 1.1 ? Colour{74, 96, 120} : col;
+  return p.dd < COAST_LINE ? Colour{74, 96, 120} : col;
 }
 
-// How far from the coast, in pixels, each style's colours still change: the sea's depth
-// gradients, parchment's hatching of ocean near the shore and of whole lakes, and the inking of
-// the coast and the beach on land.
+// How far from the coast, in pixels, each style's colours still change.
 struct PixelsRead {
   double ocean, water, land;
 };
-constexpr PixelsRead PARCHMENT_READS{30, 999, 2.4}, PAINTED_READS{70, 14, 6}, ATLAS_READS{90, 1.1, 1.1};
+constexpr PixelsRead PARCHMENT_READS{OCEAN_HATCH_REACH, LAKE_HATCH_REACH, LAND_HALF_INK},
+    PAINTED_READS{PAINTED_SEA_DEPTH, PAINTED_LAKE_DEPTH, PAINTED_BEACH}, ATLAS_READS{ATLAS_SEA_DEPTH, COAST_LINE, COAST_LINE};
 
 // Whether a style's colour of class c on row y reads the fine noise: the parchment ocean's hatch
 // rows and painted threat zones. Other pixels skip the read.
