@@ -113,33 +113,48 @@ Colour paintedLand(const Pixel& p) {
   }
 }
 
+constexpr Colour PAINTED_INK{32, 27, 22}, ATLAS_INK{74, 96, 120};
+
+// Open sea, which no pass after the base colour changes.
+Colour paintedSea(double dd, double v, double gr, bool ripples) {
+  const double t = std::min(1.0, dd / PAINTED_SEA_DEPTH);  // light shallows darkening to deep sea
+  Colour col{mix(98, 30, t) + 18 * v, mix(150, 62, t) + 22 * v, mix(166, 100, t) + 22 * v};
+  if (dd > 1.2 && dd < 4.5) col = plus(col, 26, 28, 22);  // pale shore band
+  if (ripples && (std::abs(dd - 9) < 0.6 || std::abs(dd - 17) < 0.6)) col = plus(col, 14, 16, 16);
+  col = plus(col, 6 * gr, 6 * gr, 6 * gr);
+  return dd < COAST_LINE ? PAINTED_INK : col;
+}
+
 Colour painted(const Pixel& p, const Context& k) {
+  if (p.c == T::OCEAN) return paintedSea(p.dd, p.v, p.gr, k.ripples);
   Colour col;
-  if (p.c == T::OCEAN) {
-    const double t = std::min(1.0, p.dd / PAINTED_SEA_DEPTH);  // light shallows darkening to deep sea
-    col = {mix(98, 30, t) + 18 * p.v, mix(150, 62, t) + 22 * p.v, mix(166, 100, t) + 22 * p.v};
-    if (p.dd > 1.2 && p.dd < 4.5) col = plus(col, 26, 28, 22);  // pale shore band
-    if (k.ripples && (std::abs(p.dd - 9) < 0.6 || std::abs(p.dd - 17) < 0.6)) col = plus(col, 14, 16, 16);
-    col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
-  } else if (p.c == T::WATER) {
+  if (p.c == T::WATER) {
     const double t = std::min(1.0, p.dd / PAINTED_LAKE_DEPTH);
     col = {mix(80, 40, t) + 14 * p.v, mix(132, 86, t) + 16 * p.v, mix(150, 118, t) + 16 * p.v};
     col = plus(col, 6 * p.gr, 6 * p.gr, 6 * p.gr);
   } else {
     col = plus(paintedLand(p), 16 * p.gr, 14 * p.gr, 12 * p.gr);
   }
-  return p.dd < COAST_LINE ? Colour{32, 27, 22} : col;
+  return p.dd < COAST_LINE ? PAINTED_INK : col;
+}
+
+// Every atlas colour takes the paper grain and then the coast line.
+Colour atlasFinish(Colour col, double dd, double gr) {
+  col = plus(col, 4 * gr, 4 * gr, 4 * gr);
+  return dd < COAST_LINE ? ATLAS_INK : col;
+}
+
+Colour atlasSea(double dd, double gr, bool ripples) {
+  const double t = std::min(1.0, dd / ATLAS_SEA_DEPTH);
+  Colour col{mix(178, 112, t), mix(212, 162, t), mix(236, 212, t)};
+  if (ripples && (std::abs(dd - 8) < 0.55 || std::abs(dd - 18) < 0.55)) col = plus(col, -18, -12, -6);
+  return atlasFinish(col, dd, gr);
 }
 
 Colour atlas(const Pixel& p, const Context& k) {
   Colour col;
   switch (p.c) {
-    case T::OCEAN: {
-      const double t = std::min(1.0, p.dd / ATLAS_SEA_DEPTH);
-      col = {mix(178, 112, t), mix(212, 162, t), mix(236, 212, t)};
-      if (k.ripples && (std::abs(p.dd - 8) < 0.55 || std::abs(p.dd - 18) < 0.55)) col = plus(col, -18, -12, -6);
-      break;
-    }
+    case T::OCEAN: return atlasSea(p.dd, p.gr, k.ripples);
     case T::WATER: col = {156, 200, 232}; break;
     case T::VEGETATION: col = {182, 208, 152}; break;
     case T::MOUNTAIN: col = {214, 192, 158}; break;
@@ -149,8 +164,7 @@ Colour atlas(const Pixel& p, const Context& k) {
     case T::POI: col = {220, 170, 30}; break;
     default: col = {240 + 10 * p.v, 234 + 10 * p.v, 212 + 10 * p.v}; break;
   }
-  col = plus(col, 4 * p.gr, 4 * p.gr, 4 * p.gr);
-  return p.dd < COAST_LINE ? Colour{74, 96, 120} : col;
+  return atlasFinish(col, p.dd, p.gr);
 }
 
 // How far from the coast, in pixels, each style's colours still change.
@@ -238,9 +252,10 @@ void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& r
   for (int j = 0; j < n; ++j) {
     const int x = x0 + j;
     const uint8_t c = terrain[j];
+    // Open sea, the bulk of most maps, goes straight to its colour: no land type, outline or
+    // stripe touches it. On parchment, open sea off the hatch rows and open land with no land
+    // type or stripe are their paper as it is, a shade darker at sea.
     if constexpr (S == ShadingStyle::parchment) {
-      // Open sea off the hatch rows, and open land with no land type or stripe, the bulk of a
-      // map, are their paper as it is, a shade darker at sea.
       if (c == T::OCEAN && !oceanHatchRow(y) && dd[j] >= SEA_INK) {
         r[j] += SEA_SHADE.r;
         g[j] += SEA_SHADE.g;
@@ -248,6 +263,12 @@ void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& r
         continue;
       }
       if (c == T::LAND && dd[j] >= LAND_HALF_INK && !(landType && landType[j]) && !(hint && hint[j])) continue;
+    } else if (c == T::OCEAN) {
+      const Colour col = S == ShadingStyle::painted ? paintedSea(dd[j], v[j], gr[j], k.ripples) : atlasSea(dd[j], gr[j], k.ripples);
+      r[j] = col.r;
+      g[j] = col.g;
+      b[j] = col.b;
+      continue;
     }
     const bool fineRead = usesFine<S>(c, y);
     const Pixel p{x, y, c, dd[j], v[j], fineRead ? in.fine.at(fineCols[j], fineRow) : 0, gr[j]};
