@@ -19,11 +19,11 @@
 #include "art/canvas-filter.h"
 #include "art/canvas-path.h"
 #include "art/canvas-style.h"
-#include "art/capsule-stroke.h"
+#include "art/stroke/capsule-stroke.h"
 #include "art/css/css-color.h"
 #include "art/path-commands.h"
 #include "art/path2d.h"
-#include "art/polygon-stroke.h"
+#include "art/stroke/polygon-stroke.h"
 
 namespace tolva::art {
 

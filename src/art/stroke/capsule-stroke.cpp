@@ -1,4 +1,4 @@
-#include "art/capsule-stroke.h"
+#include "art/stroke/capsule-stroke.h"
 
 #include <algorithm>
 #include <cmath>

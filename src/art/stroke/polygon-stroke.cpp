@@ -1,4 +1,4 @@
-#include "art/polygon-stroke.h"
+#include "art/stroke/polygon-stroke.h"
 
 #include <algorithm>
 #include <array>
