@@ -117,6 +117,18 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
   return false;
 }
 
+QRectF boundsOf(const std::vector<QPointF>& points) {
+  if (points.empty()) return {};
+  double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+  for (const QPointF& p : points) {
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
 }  // namespace
 
 // Adds the outline of one flattened subpath; false for a zero-length one with caps to draw.
@@ -228,6 +240,7 @@ void PolygonStroker::addLoop(const std::vector<QPointF>& loop, bool reversed) {
 
 bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape, const DashPattern* dash) {
   points_.clear();
+  bounds_ = QRectF();
   ends_.clear();
   Polyline& line = line_;
   const int n = path.elementCount();
@@ -258,19 +271,9 @@ bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape, c
       i += 2;
     }
   }
-  return n == 0 || addSubpath(shape, dash);
-}
-
-QRectF PolygonStroker::bounds() const {
-  if (points_.empty()) return {};
-  double x0 = points_[0].x(), x1 = x0, y0 = points_[0].y(), y1 = y0;
-  for (const QPointF& p : points_) {
-    x0 = std::min(x0, p.x());
-    x1 = std::max(x1, p.x());
-    y0 = std::min(y0, p.y());
-    y1 = std::max(y1, p.y());
-  }
-  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+  if (n > 0 && !addSubpath(shape, dash)) return false;
+  bounds_ = boundsOf(points_);
+  return true;
 }
 
 QPainterPath PolygonStroker::path() const {

@@ -37,7 +37,7 @@ class PolygonStroker {
   // The loops of the last build: loop i runs up to (not including) point loopEnds()[i].
   const std::vector<QPointF>& points() const { return points_; }
   const std::vector<int>& loopEnds() const { return ends_; }
-  QRectF bounds() const;
+  const QRectF& bounds() const { return bounds_; }
   QPainterPath path() const;
 
  private:
@@ -66,6 +66,7 @@ class PolygonStroker {
   Sides sides_;
   std::vector<QPointF> points_;
   std::vector<int> ends_;
+  QRectF bounds_;  // of points_, found once per build: a stroke asks for it more than once
 };
 
 // The stroke of `path` (device pixels) as a path for a nonzero fill, as PolygonStroker builds it;
