@@ -193,24 +193,37 @@ void BM_DashedRoads(benchmark::State& state) {
 }
 BENCHMARK(BM_DashedRoads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Rivers and coasts: long chains of curves across the map.
-void BM_CurvedStrokes(benchmark::State& state) {
+// Long chains of curves across the map, stroked in the style `setup` gives.
+template <class Setup>
+void runCurves(benchmark::State& state, Setup&& setup) {
   const auto lines = crossingPolylines(20);
-  runScene(
-      state, 20,
-      [](Canvas2D& ctx) {
-        ctx.setStrokeStyle("rgba(40,90,160,0.7)");
-        ctx.setLineWidth(4);
-      },
-      [&](Canvas2D& ctx, int i) {
-        const auto& l = lines[i];
-        ctx.beginPath();
-        ctx.moveTo(l[0].x(), l[0].y());
-        for (size_t k = 1; k + 1 < l.size(); k += 2) ctx.quadraticCurveTo(l[k].x(), l[k].y(), l[k + 1].x(), l[k + 1].y());
-        ctx.stroke();
-      });
+  runScene(state, 20, setup, [&](Canvas2D& ctx, int i) {
+    const auto& l = lines[i];
+    ctx.beginPath();
+    ctx.moveTo(l[0].x(), l[0].y());
+    for (size_t k = 1; k + 1 < l.size(); k += 2) ctx.quadraticCurveTo(l[k].x(), l[k].y(), l[k + 1].x(), l[k + 1].y());
+    ctx.stroke();
+  });
+}
+
+// Rivers and coasts.
+void BM_CurvedStrokes(benchmark::State& state) {
+  runCurves(state, [](Canvas2D& ctx) {
+    ctx.setStrokeStyle("rgba(40,90,160,0.7)");
+    ctx.setLineWidth(4);
+  });
 }
 BENCHMARK(BM_CurvedStrokes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Painted roads: the same curves dashed, with butt caps and miter joins.
+void BM_DashedCurves(benchmark::State& state) {
+  runCurves(state, [](Canvas2D& ctx) {
+    ctx.setStrokeStyle("#3b2716");
+    ctx.setLineWidth(2);
+    ctx.setLineDash({6.4, 3.6});
+  });
+}
+BENCHMARK(BM_DashedCurves)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Map symbols: small inked outlines with miter joins and butt caps (a peak's zigzag, a closed
 // triangle and a crown of curves), thin and thick, over the surface.

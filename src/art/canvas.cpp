@@ -98,6 +98,8 @@ std::optional<double> similarityScale(const QTransform& t) {
 }
 
 bool isDashed(const std::vector<double>& dash) { return std::accumulate(dash.begin(), dash.end(), 0.0) > 0; }
+// More dashes than this in one stroke draw it whole.
+constexpr double MAX_DASHES = 1e6;
 
 std::optional<Qt::FillRule> fillRuleOf(std::string_view rule) {
   if (rule == "nonzero") return Qt::WindingFill;
@@ -786,11 +788,41 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style,
   });
 }
 
+// How a stroke is dashed: not at all, or in a pattern our strokers draw when it is made.
+struct Canvas2D::StrokeDashes {
+  bool dashed = false;
+  std::optional<DashPattern> pattern;  // device pixels
+  // False when only Qt's stroker can draw the dashes.
+  bool drawable() const { return !dashed || pattern; }
+  const DashPattern* get() const { return pattern ? &*pattern : nullptr; }
+};
+
+Canvas2D::StrokeDashes Canvas2D::strokeDashes(const QPainterPath& devicePath) const {
+  const State& s = *state_;
+  if (!isDashed(s.lineDash)) return {};
+  // A pattern far finer than its path would make more dashes than memory holds: the path's control
+  // polygon (no shorter than the path) tells how many at most, and past the limit the stroke is
+  // drawn whole, as browsers draw it.
+  double length = 0;
+  for (int i = 1; i < devicePath.elementCount(); ++i) {
+    const QPainterPath::Element e = devicePath.elementAt(i);
+    if (!e.isMoveTo()) length += QLineF(devicePath.elementAt(i - 1), e).length();
+  }
+  const double pattern = std::accumulate(s.lineDash.begin(), s.lineDash.end(), 0.0);
+  const double deviceScale = std::sqrt(std::abs(s.transform.determinant()));
+  if (!(length / deviceScale / pattern * static_cast<double>(s.lineDash.size() / 2) <= MAX_DASHES)) return {};
+  StrokeDashes dashes{true, std::nullopt};
+  if (const std::optional<double> scale = similarityScale(s.transform))
+    dashes.pattern = DashPattern::make(s.lineDash, s.lineDashOffset, *scale);
+  return dashes;
+}
+
 QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   const State& s = *state_;
+  const StrokeDashes dashes = strokeDashes(devicePath);
   // Qt's stroker is many times slower on the short strokes of symbols.
-  if (const std::optional<StrokeShape> shape = outlineShape())
-    if (auto outline = strokePolygons(devicePath, *shape)) return std::move(*outline);
+  if (const std::optional<StrokeShape> shape = outlineShape(); shape && dashes.drawable())
+    if (auto outline = strokePolygons(devicePath, *shape, dashes.get())) return std::move(*outline);
   bool invertible = false;
   const QTransform toUser = s.transform.inverted(&invertible);
   if (!invertible) return {};
@@ -803,11 +835,11 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
   // The SVG miter join bevels beyond the limit, as the canvas does, with the same ratio of miter
   // length to line width.
   stroker.setMiterLimit(s.miterLimit);
-  if (isDashed(s.lineDash)) {
+  if (dashes.dashed) {
     // Qt's dashes are in line widths.
-    QList<qreal> dashes;
-    for (double d : s.lineDash) dashes << d / s.lineWidth;
-    stroker.setDashPattern(dashes);
+    QList<qreal> pattern;
+    for (double d : s.lineDash) pattern << d / s.lineWidth;
+    stroker.setDashPattern(pattern);
     stroker.setDashOffset(s.lineDashOffset / s.lineWidth);
   }
   // Curves are flattened in user space: keep the error a quarter of a device pixel.
@@ -820,18 +852,17 @@ QPainterPath Canvas2D::strokeOutline(const QPainterPath& devicePath) const {
 
 std::optional<StrokeShape> Canvas2D::outlineShape() const {
   const State& s = *state_;
-  if (isDashed(s.lineDash)) return std::nullopt;
   const std::optional<double> scale = similarityScale(s.transform);
   if (!scale) return std::nullopt;
   return StrokeShape{s.lineWidth * *scale / 2, s.lineCap, s.lineJoin, s.miterLimit};
 }
 
-bool Canvas2D::strokeByOutline(const QPainterPath& devicePath) {
+bool Canvas2D::strokeByOutline(const QPainterPath& devicePath, const StrokeDashes& dashes) {
   const State& s = *state_;
   const auto* color = std::get_if<Color>(&s.stroke);
   const std::optional<StrokeShape> shape = outlineShape();
   PolygonStroker& outline = surface_->stroker;
-  if (!color || !shape || !outline.build(devicePath, *shape)) return false;
+  if (!color || !shape || !dashes.drawable() || !outline.build(devicePath, *shape, dashes.get())) return false;
   const Color c = *color;
   draw(outline.bounds(), [&](QPainter& p, const QTransform& toTarget) {
     if (fillByCoverage(p, outline, toTarget, c)) return;
@@ -860,7 +891,6 @@ std::optional<double> Canvas2D::pieceRadius() const {
   const State& s = *state_;
   if (s.lineJoin != Join::Round || s.lineCap == Cap::Square || !(s.lineWidth > 0)) return std::nullopt;
   if (!std::holds_alternative<Color>(s.stroke)) return std::nullopt;
-  if (isDashed(s.lineDash)) return std::nullopt;
   const std::optional<double> scale = similarityScale(s.transform);
   if (!scale) return std::nullopt;
   return s.lineWidth * *scale / 2;
@@ -906,11 +936,12 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
 }
 
 void Canvas2D::strokeDevicePath(const QPainterPath& device) {
+  const StrokeDashes dashes = strokeDashes(device);
   const std::optional<double> radius = pieceRadius();
   std::optional<std::vector<StrokePiece>> pieces;
-  if (radius) pieces = strokePieces(device, state_->lineCap == Cap::Round);
+  if (radius && dashes.drawable()) pieces = strokePieces(device, state_->lineCap == Cap::Round, dashes.get());
   if (!pieces) {
-    if (!strokeByOutline(device)) fillDevicePath(strokeOutline(device), state_->stroke);
+    if (!strokeByOutline(device, dashes)) fillDevicePath(strokeOutline(device), state_->stroke);
     return;
   }
   const Color color = std::get<Color>(state_->stroke);

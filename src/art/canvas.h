@@ -19,11 +19,11 @@
 #include "art/canvas-filter.h"
 #include "art/canvas-path.h"
 #include "art/canvas-style.h"
-#include "art/capsule-stroke.h"
+#include "art/stroke/capsule-stroke.h"
 #include "art/css/css-color.h"
 #include "art/path-commands.h"
 #include "art/path2d.h"
-#include "art/polygon-stroke.h"
+#include "art/stroke/polygon-stroke.h"
 
 namespace tolva::art {
 
@@ -194,6 +194,7 @@ class Canvas2D : public PathCommands<Canvas2D> {
   struct Surface;
   struct ClipNode;
   struct State;
+  struct StrokeDashes;
 
   QPainter& painter();
   void finishPainting() const;
@@ -221,14 +222,15 @@ class Canvas2D : public PathCommands<Canvas2D> {
   bool fillByCoverage(QPainter& p, const Shape& shape, const QTransform& toTarget, Color color,
                       const std::optional<QRectF>& rect = std::nullopt);
   QPainterPath strokeOutline(const QPainterPath& devicePath) const;
-  // The stroke's shape in device pixels, when its outline can be built as polygons: no dashes, and
-  // a transform that keeps the line's width the same all round.
+  StrokeDashes strokeDashes(const QPainterPath& devicePath) const;
+  // The stroke's shape in device pixels, when its outline can be built as polygons: a transform
+  // that keeps the line's width the same all round.
   std::optional<StrokeShape> outlineShape() const;
   // Strokes a solid colour by its polygon outline; false when it must be drawn otherwise.
-  bool strokeByOutline(const QPainterPath& devicePath);
+  bool strokeByOutline(const QPainterPath& devicePath, const StrokeDashes& dashes);
   void strokeDevicePath(const QPainterPath& devicePath);
   // The half width, in device pixels, of a stroke that is the union of bands and discs round its
-  // segments (round joins, round or butt caps, no dashes, a solid colour, a transform without
+  // segments (round joins, round or butt caps, a solid colour, a transform without
   // shear or unequal scales); nothing for any other stroke.
   std::optional<double> pieceRadius() const;
   // Strokes pieces (device pixels) of half width `radius`; false when Qt must draw it.

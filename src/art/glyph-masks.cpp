@@ -37,12 +37,30 @@ GlyphMask rasterizeGlyph(CoverageMask& scratch, const QPainterPath& outline, dou
   return out;
 }
 
+namespace {
+
+// Adds n coverage bytes of s into d, saturating at 255. Glyph rows are short: eight at a time.
+void addCoverage(uint8_t* d, const uint8_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    auto* at = reinterpret_cast<__m128i*>(d + i);
+    _mm_storel_epi64(at, _mm_adds_epu8(_mm_loadl_epi64(at), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i))));
+  }
+#endif
+  for (; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
+}
+
+}  // namespace
+
 void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target) {
   QRect box;
   for (const auto& g : glyphs)
     if (g.mask->width > 0) box |= QRect(g.pen + g.mask->origin, QSize(g.mask->width, g.mask->height));
   box &= target.rect();
   if (box.isEmpty()) return;
+  // A label lands on pixels far apart in memory: ask for them while the masks are summed.
+  prefetchBox(target, box);
   thread_local std::vector<uint8_t> cover;
   cover.assign(static_cast<size_t>(box.width()) * box.height(), 0);
   for (const auto& g : glyphs) {
@@ -53,7 +71,7 @@ void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& targ
     for (int y = placed.top(); y <= placed.bottom(); ++y) {
       const uint8_t* s = m.coverage.data() + static_cast<size_t>(y - g.pen.y() - m.origin.y()) * m.width + mx;
       uint8_t* d = cover.data() + static_cast<size_t>(y - box.y()) * box.width() + (placed.x() - box.x());
-      for (int i = 0; i < placed.width(); ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
+      addCoverage(d, s, placed.width());
     }
   }
   uchar* bits = target.bits();

@@ -147,6 +147,90 @@ TEST_F(CanvasTest, DashesHaveTheirOnAndOffLengths) {
   EXPECT_EQ(pixel(c, 17, 5)[3], 255);  // [15,25) on
 }
 
+// A closed path's dashes, each stroked by itself, draw what its dashed stroke draws: the dash
+// across the path's start is one, joined at the corner there.
+TEST_F(CanvasTest, DashedStrokesAreTheirDashesStrokedOneByOne) {
+  using Line = std::vector<QPointF>;
+  const Line square{{20, 20}, {80, 20}, {80, 80}, {20, 80}};
+  // [50, 10] from 20 along a loop of 240: the dashes, the last running on into the first.
+  const std::vector<Line> dashes{{{60, 20}, {80, 20}, {80, 50}},
+                                 {{80, 60}, {80, 80}, {50, 80}},
+                                 {{40, 80}, {20, 80}, {20, 50}},
+                                 {{20, 40}, {20, 20}, {50, 20}}};
+  const auto trace = [](Canvas2D& c, const Line& line) {
+    c.moveTo(line[0].x(), line[0].y());
+    for (size_t i = 1; i < line.size(); ++i) c.lineTo(line[i].x(), line[i].y());
+  };
+  for (const auto& [join, cap] : {std::pair("miter", "butt"), std::pair("round", "butt"), std::pair("round", "round"),
+                                  std::pair("bevel", "square")}) {
+    Canvas2D dashed(100, 100), pieces(100, 100);
+    for (Canvas2D* c : {&dashed, &pieces}) {
+      c->setStrokeStyle("#000");
+      c->setLineWidth(4);
+      c->setLineJoin(join);
+      c->setLineCap(cap);
+    }
+    dashed.setLineDash({50, 10});
+    dashed.setLineDashOffset(20);
+    dashed.beginPath();
+    trace(dashed, square);
+    dashed.closePath();
+    dashed.stroke();
+    for (const Line& d : dashes) {
+      pieces.beginPath();
+      trace(pieces, d);
+      pieces.stroke();
+    }
+    const ImageData a = dashed.getImageData(0, 0, 100, 100), b = pieces.getImageData(0, 0, 100, 100);
+    int worst = 0;
+    for (size_t i = 0; i < a.data.size(); ++i) worst = std::max(worst, std::abs(a.data[i] - b.data[i]));
+    EXPECT_LE(worst, 1) << join << " " << cap;
+  }
+}
+
+TEST_F(CanvasTest, DashesScaleWithTheTransformAndDotsAreRound) {
+  Canvas2D c(100, 20);
+  c.setStrokeStyle("#000");
+  c.setLineWidth(3);
+  c.scale(2, 2);
+  c.setLineDash({5, 5});
+  c.beginPath();
+  c.moveTo(0, 5);
+  c.lineTo(50, 5);
+  c.stroke();
+  for (int x : {2, 8, 22, 28}) EXPECT_EQ(pixel(c, x, 10)[3], 255) << x;  // on: [0,10) [20,30) in pixels
+  for (int x : {12, 18, 32}) EXPECT_EQ(pixel(c, x, 10)[3], 0) << x;
+  // Dashes of zero length are dots where caps are round.
+  Canvas2D d(60, 20);
+  d.setStrokeStyle("#000");
+  d.setLineWidth(6);
+  d.setLineCap("round");
+  d.setLineJoin("round");
+  d.setLineDash({0, 20});
+  d.beginPath();
+  d.moveTo(10, 10);
+  d.lineTo(60, 10);
+  d.stroke();
+  for (int x : {10, 30, 50}) EXPECT_EQ(pixel(d, x, 10)[3], 255) << x;
+  for (int x : {20, 40}) EXPECT_EQ(pixel(d, x, 10)[3], 0) << x;
+}
+
+// A pattern far finer than its path would make millions of dashes: the stroke is drawn whole.
+TEST_F(CanvasTest, AFarTooFineDashPatternDrawsTheStrokeWhole) {
+  Canvas2D dashed(100, 20), whole(100, 20);
+  for (Canvas2D* c : {&dashed, &whole}) {
+    c->setStrokeStyle("#000");
+    c->setLineWidth(4);
+    c->beginPath();
+    c->moveTo(0, 10);
+    c->lineTo(100, 10);
+  }
+  dashed.setLineDash({1e-5, 1e-5});
+  dashed.stroke();
+  whole.stroke();
+  EXPECT_EQ(dashed.getImageData(0, 0, 100, 20).data, whole.getImageData(0, 0, 100, 20).data);
+}
+
 TEST_F(CanvasTest, CapsAndJoins) {
   Canvas2D c(60, 40);
   c.setLineWidth(10);

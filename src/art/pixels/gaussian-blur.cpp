@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -225,6 +226,12 @@ void scaledBytes(const float* in, float k, int n, uint8_t* out) {
     const __m128i a = _mm_packs_epi32(bytes(in + i), bytes(in + i + 4));
     const __m128i b = _mm_packs_epi32(bytes(in + i + 8), bytes(in + i + 12));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+  }
+  // Runs end where a shape hides its shadow, at any width: their ends go four at a time too.
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = _mm_packs_epi32(bytes(in + i), _mm_setzero_si128());
+    const int four = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+    std::memcpy(out + i, &four, 4);
   }
 #endif
   for (; i < n; ++i) out[i] = toByte(in[i] * k);

@@ -1,4 +1,4 @@
-#include "art/polygon-stroke.h"
+#include "art/stroke/polygon-stroke.h"
 
 #include <QPainterPathStroker>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "art/coverage-mask.h"
 #include "art/span-fill.h"
-#include "canvas-testing.h"
+#include "art/canvas-testing.h"
 
 namespace tolva::art {
 namespace {

@@ -1,4 +1,4 @@
-#include "art/capsule-stroke.h"
+#include "art/stroke/capsule-stroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,9 +112,53 @@ std::pair<int, int> pieceRows(const StrokePiece& s, double radius, const QRect& 
           static_cast<int>(std::clamp(std::ceil(std::max(s.a.y(), s.b.y()) + reach), top, bottom))};
 }
 
+// Appends the pieces of the dashes of one subpath of lines (`points`, consecutive ones distinct).
+void addDashPieces(std::vector<QPointF>& points, bool roundCaps, const DashPattern& dash, Dashes& dashes,
+                   std::vector<StrokePiece>& out) {
+  // A subpath of zero length has no dashes.
+  if (points.size() < 2) return;
+  const bool closed = points.size() > 2 && points.front() == points.back();
+  if (closed) points.pop_back();
+  splitDashes(points, std::vector<char>(points.size(), 0), closed, dash, dashes);
+  int begin = 0;
+  for (int end : dashes.ends) {
+    const size_t first = out.size();
+    for (int k = begin + 1; k < end; ++k)
+      if (dashes.points[k - 1] != dashes.points[k]) out.push_back({dashes.points[k - 1], dashes.points[k], true, true});
+    // A dash of zero length is a dot with round caps, and nothing with butt caps.
+    if (out.size() == first && roundCaps) out.push_back({dashes.points[begin], dashes.points[begin], true, true});
+    if (out.size() > first && !roundCaps && !dashes.whole) {
+      out[first].roundA = false;
+      out.back().roundB = false;
+    }
+    begin = end;
+  }
+}
+
+std::optional<std::vector<StrokePiece>> dashPieces(const QPainterPath& path, bool roundCaps, const DashPattern& dash) {
+  std::vector<StrokePiece> out;
+  std::vector<QPointF> points;
+  Dashes dashes;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) return std::nullopt;
+    const QPointF p(e);
+    if (e.isMoveTo()) {
+      addDashPieces(points, roundCaps, dash, dashes, out);
+      points.assign(1, p);
+    } else if (points.empty() || p != points.back()) {
+      points.push_back(p);
+    }
+  }
+  addDashPieces(points, roundCaps, dash, dashes, out);
+  return out;
+}
+
 }  // namespace
 
-std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps) {
+std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps,
+                                                     const DashPattern* dash) {
+  if (dash) return dashPieces(path, roundCaps, *dash);
   std::vector<StrokePiece> out;
   QPointF last;
   size_t subpath = 0;  // where the current subpath's pieces begin in `out`

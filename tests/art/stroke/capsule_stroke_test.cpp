@@ -1,11 +1,11 @@
-#include "art/capsule-stroke.h"
+#include "art/stroke/capsule-stroke.h"
 
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <numbers>
 
-#include "canvas-testing.h"
+#include "art/canvas-testing.h"
 
 namespace tolva::art {
 namespace {

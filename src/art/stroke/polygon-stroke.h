@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "art/stroke/dash-pattern.h"
+
 namespace tolva::art {
 
 enum class Cap { Butt, Round, Square };
@@ -28,13 +30,14 @@ class PolygonStroker {
   // The stroke of `path` (device pixels) as closed loops for a nonzero fill. Curves are flattened
   // finely enough for their offsets too, and the points inside a curve are joined round. A
   // subpath that ends where it starts is joined there, as if closed; zero-length segments are left
-  // out. False when a subpath of zero length would carry round or square caps.
-  bool build(const QPainterPath& path, const StrokeShape& shape);
+  // out. False when a subpath of zero length would carry round or square caps. With `dash`, each
+  // subpath's dashes are stroked instead (false when a dash of zero length would carry caps).
+  bool build(const QPainterPath& path, const StrokeShape& shape, const DashPattern* dash = nullptr);
 
   // The loops of the last build: loop i runs up to (not including) point loopEnds()[i].
   const std::vector<QPointF>& points() const { return points_; }
   const std::vector<int>& loopEnds() const { return ends_; }
-  QRectF bounds() const;
+  const QRectF& bounds() const { return bounds_; }
   QPainterPath path() const;
 
  private:
@@ -52,17 +55,23 @@ class PolygonStroker {
     std::vector<double> lengths;
   };
 
-  bool addSubpath(const StrokeShape& shape);
+  bool addSubpath(const StrokeShape& shape, const DashPattern* dash);
+  // `closable`: a line that ends where it starts is joined there.
+  bool addPolyline(Polyline& line, bool closable, const StrokeShape& shape);
   void addLoop(const std::vector<QPointF>& loop, bool reversed);
 
   Polyline line_;
+  Dashes dashes_;
+  Polyline dash_;
   Sides sides_;
   std::vector<QPointF> points_;
   std::vector<int> ends_;
+  QRectF bounds_;  // of points_, found once per build: a stroke asks for it more than once
 };
 
 // The stroke of `path` (device pixels) as a path for a nonzero fill, as PolygonStroker builds it;
 // nothing where it declines.
-std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape);
+std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape,
+                                          const DashPattern* dash = nullptr);
 
 }  // namespace tolva::art

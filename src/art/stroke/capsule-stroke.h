@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "art/stroke/dash-pattern.h"
 #include "core/raster/parallel-rows.h"
 
 namespace tolva::art {
@@ -27,8 +28,10 @@ struct StrokePiece {
 // The pieces of a round-joined stroke of a path of lines only (closing lines included), with round
 // or butt caps. Nothing when the path holds a curve, or, with butt caps, when a subpath ends where
 // it starts: whether that point is a join or two caps is not known from the path. With butt caps,
-// zero-length segments draw nothing and join nothing.
-std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps);
+// zero-length segments draw nothing and join nothing. With `dash`, the pieces of each subpath's
+// dashes; a subpath that ends where it starts is then taken as closed.
+std::optional<std::vector<StrokePiece>> strokePieces(const QPainterPath& path, bool roundCaps,
+                                                     const DashPattern* dash = nullptr);
 
 class CapsuleCoverage {
  public:

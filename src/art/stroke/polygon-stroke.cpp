@@ -1,4 +1,4 @@
-#include "art/polygon-stroke.h"
+#include "art/stroke/polygon-stroke.h"
 
 #include <algorithm>
 #include <array>
@@ -117,6 +117,18 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
   return false;
 }
 
+QRectF boundsOf(const std::vector<QPointF>& points) {
+  if (points.empty()) return {};
+  double x0 = points[0].x(), x1 = x0, y0 = points[0].y(), y1 = y0;
+  for (const QPointF& p : points) {
+    x0 = std::min(x0, p.x());
+    x1 = std::max(x1, p.x());
+    y0 = std::min(y0, p.y());
+    y1 = std::max(y1, p.y());
+  }
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
 }  // namespace
 
 // Adds the outline of one flattened subpath; false for a zero-length one with caps to draw.
@@ -128,12 +140,11 @@ bool addJoin(std::vector<QPointF>& left, std::vector<QPointF>& right, QPointF p,
 // inner side, with the caps between them (or two loops, for a closed subpath). Its winding at every
 // point is the number of pieces covering the point, so its nonzero fill is their union, with a
 // fraction of their edges.
-bool PolygonStroker::addSubpath(const StrokeShape& shape) {
-  Polyline& line = line_;
+bool PolygonStroker::addPolyline(Polyline& line, bool closable, const StrokeShape& shape) {
   Sides& sides = sides_;
   std::vector<QPointF>& pts = line.points;
   if (pts.size() == 1) return !line.drawn || shape.cap == Cap::Butt;
-  const bool closed = pts.size() > 2 && pts.front() == pts.back();
+  const bool closed = closable && pts.size() > 2 && pts.front() == pts.back();
   if (closed) pts.pop_back();
   const size_t m = pts.size(), segments = closed ? m : m - 1;
   const double r = shape.halfWidth;
@@ -185,6 +196,24 @@ bool PolygonStroker::addSubpath(const StrokeShape& shape) {
   return true;
 }
 
+bool PolygonStroker::addSubpath(const StrokeShape& shape, const DashPattern* dash) {
+  if (!dash) return addPolyline(line_, true, shape);
+  std::vector<QPointF>& pts = line_.points;
+  // A subpath of zero length has no dashes.
+  if (pts.size() == 1) return true;
+  const bool closed = pts.size() > 2 && pts.front() == pts.back();
+  if (closed) pts.pop_back();
+  splitDashes(pts, line_.smooth, closed, *dash, dashes_);
+  int begin = 0;
+  for (int end : dashes_.ends) {
+    dash_.start(dashes_.points[begin]);
+    for (int k = begin + 1; k < end; ++k) dash_.add(dashes_.points[k], dashes_.smooth[k]);
+    if (!addPolyline(dash_, dashes_.whole, shape)) return false;
+    begin = end;
+  }
+  return true;
+}
+
 void PolygonStroker::Polyline::start(QPointF p) {
   points.assign(1, p);
   smooth.assign(1, 0);
@@ -209,8 +238,9 @@ void PolygonStroker::addLoop(const std::vector<QPointF>& loop, bool reversed) {
   ends_.push_back(static_cast<int>(points_.size()));
 }
 
-bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape) {
+bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape, const DashPattern* dash) {
   points_.clear();
+  bounds_ = QRectF();
   ends_.clear();
   Polyline& line = line_;
   const int n = path.elementCount();
@@ -218,7 +248,7 @@ bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF p(e.x, e.y);
     if (e.isMoveTo()) {
-      if (i > 0 && !addSubpath(shape)) return false;
+      if (i > 0 && !addSubpath(shape, dash)) return false;
       line.start(p);
     } else if (e.isLineTo()) {
       line.add(p, false);
@@ -241,19 +271,9 @@ bool PolygonStroker::build(const QPainterPath& path, const StrokeShape& shape) {
       i += 2;
     }
   }
-  return n == 0 || addSubpath(shape);
-}
-
-QRectF PolygonStroker::bounds() const {
-  if (points_.empty()) return {};
-  double x0 = points_[0].x(), x1 = x0, y0 = points_[0].y(), y1 = y0;
-  for (const QPointF& p : points_) {
-    x0 = std::min(x0, p.x());
-    x1 = std::max(x1, p.x());
-    y0 = std::min(y0, p.y());
-    y1 = std::max(y1, p.y());
-  }
-  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+  if (n > 0 && !addSubpath(shape, dash)) return false;
+  bounds_ = boundsOf(points_);
+  return true;
 }
 
 QPainterPath PolygonStroker::path() const {
@@ -270,9 +290,10 @@ QPainterPath PolygonStroker::path() const {
   return out;
 }
 
-std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape) {
+std::optional<QPainterPath> strokePolygons(const QPainterPath& path, const StrokeShape& shape,
+                                          const DashPattern* dash) {
   PolygonStroker stroker;
-  if (!stroker.build(path, shape)) return std::nullopt;
+  if (!stroker.build(path, shape, dash)) return std::nullopt;
   return stroker.path();
 }
 
