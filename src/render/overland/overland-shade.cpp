@@ -214,21 +214,36 @@ struct Run {
   double r[RUN], g[RUN], b[RUN];  // the colours, filled in place by the passes
 };
 
+// What every run of a shading job reads besides its pixels, found once per job.
+struct JobReads {
+  Context k;
+  const double* thirdOf;
+  const uint8_t* hints;      // null without hint stripes
+  const uint8_t* landTypes;  // null without land types
+  double u;                  // the icon unit the land types draw with
+
+  explicit JobReads(const Map& map)
+      : k{map.decor.ripples, toUint32(static_cast<double>(map.seed))},
+        thirdOf(thirds().data()),
+        hints(map.hint.size() == map.terrain.size() ? map.hint.data() : nullptr),
+        landTypes(map.biome && map.biome->size() == map.terrain.size() ? map.biome->data() : nullptr),
+        u(landTypes ? iconUnit(map) : 0) {}
+};
+
 template <ShadingStyle S>
-void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& run, uint8_t* rgba, int x0, int n,
-              int y, int boxX0) {
+void shadeRun(const ShadeInputs& in, const JobReads& job, const Columns& cols, NoiseRows& low, Run& run,
+              uint8_t* rgba, int x0, int n, int y, int boxX0) {
   const Map& map = in.map;
   const int W = map.W, H = map.H;
-  const Context k{map.decor.ripples, toUint32(static_cast<double>(map.seed))};
-  const double* thirdOf = thirds().data();
-  const bool hints = map.hint.size() == map.terrain.size();
-  const uint8_t* landTypes = map.biome && map.biome->size() == map.terrain.size() ? map.biome->data() : nullptr;
+  const Context& k = job.k;
+  const double* thirdOf = job.thirdOf;
+  const double u = job.u;
   // Plain pointers in locals: the stores below could otherwise alias the containers' own
   // pointers, which would then be read again for every pixel.
   const size_t row = static_cast<size_t>(y) * W + x0;
   const uint8_t* terrain = map.terrain.data() + row;
-  const uint8_t* hint = hints ? map.hint.data() + row : nullptr;
-  const uint8_t* landType = landTypes ? landTypes + row : nullptr;
+  const uint8_t* hint = job.hints ? job.hints + row : nullptr;
+  const uint8_t* landType = job.landTypes ? job.landTypes + row : nullptr;
   const uint16_t* dist = in.dist + row;
   const NoiseField::Column* fineCols = cols.fine.data() + (x0 - boxX0);
   const NoiseField::Row fineRow = in.fine.row(y);
@@ -248,7 +263,6 @@ void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& r
       b[j] = c.b;
     }
 
-  const double u = landType ? iconUnit(map) : 0;
   for (int j = 0; j < n; ++j) {
     const int x = x0 + j;
     const uint8_t c = terrain[j];
@@ -291,11 +305,12 @@ void shadeRun(const ShadeInputs& in, const Columns& cols, NoiseRows& low, Run& r
 template <ShadingStyle S>
 void shadeRows(const ShadeInputs& in, const Columns& cols, uint8_t* rgba, const PixelBox& box, int y0, int y1) {
   NoiseRows low(in.low, cols.low);  // read at every pixel
+  const JobReads job(in.map);
   Run run;
   for (int y = y0; y < y1; ++y) {
     low.seek(in.low.row(y));
     for (int x = box.x0; x < box.x1; x += RUN)
-      shadeRun<S>(in, cols, low, run, rgba, x, std::min(RUN, box.x1 - x), y, box.x0);
+      shadeRun<S>(in, job, cols, low, run, rgba, x, std::min(RUN, box.x1 - x), y, box.x0);
   }
 }
 
