@@ -29,20 +29,62 @@ const UnpremultiplyTable& unpremultiplyTable() {
 
 }  // namespace
 
-void readRgba(const QImage& surface, const QRect& area, uint8_t* out, int stride) {
+namespace {
+
+#if defined(__SSE2__)
+// ARGB32 and RGBA bytes differ only in where red and blue sit: a swap both ways.
+__m128i swapRedBlue(__m128i p) {
+  const __m128i redBlue = _mm_set1_epi32(0x00ff00ff);
+  const __m128i rb = _mm_and_si128(p, redBlue);
+  return _mm_or_si128(_mm_andnot_si128(redBlue, p), _mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16)));
+}
+
+bool allOpaque(__m128i p) {
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xffff;
+}
+#endif
+
+void readRow(const QRgb* row, uint8_t* out, int n) {
   const auto& table = unpremultiplyTable();
-  for (int y = area.top(); y <= area.bottom(); ++y, out += stride) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(surface.constScanLine(y)) + area.left();
-    uint8_t* o = out;
-    for (int x = 0; x < area.width(); ++x, o += 4) {
-      const QRgb p = row[x];
-      const auto& t = table[qAlpha(p)];
-      o[0] = t[qRed(p)];
-      o[1] = t[qGreen(p)];
-      o[2] = t[qBlue(p)];
-      o[3] = static_cast<uint8_t>(qAlpha(p));
+  int x = 0;
+#if defined(__SSE2__)
+  // Opaque pixels, most of a finished picture, need no unpremultiplying.
+  for (; x + 4 <= n; x += 4, out += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    if (allOpaque(p)) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapRedBlue(p));
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const QRgb q = row[x + k];
+      const auto& t = table[qAlpha(q)];
+      out[4 * k] = t[qRed(q)];
+      out[4 * k + 1] = t[qGreen(q)];
+      out[4 * k + 2] = t[qBlue(q)];
+      out[4 * k + 3] = static_cast<uint8_t>(qAlpha(q));
     }
   }
+#endif
+  for (; x < n; ++x, out += 4) {
+    const QRgb p = row[x];
+    const auto& t = table[qAlpha(p)];
+    out[0] = t[qRed(p)];
+    out[1] = t[qGreen(p)];
+    out[2] = t[qBlue(p)];
+    out[3] = static_cast<uint8_t>(qAlpha(p));
+  }
+}
+
+}  // namespace
+
+void readRgba(const QImage& surface, const QRect& area, uint8_t* out, int stride) {
+  unpremultiplyTable();  // built once, before the bands share it
+  forRowBands(area.height(), coreCount(), static_cast<long long>(area.width()) * area.height(), [&](int a, int b) {
+    for (int y = a; y < b; ++y)
+      readRow(reinterpret_cast<const QRgb*>(surface.constScanLine(area.top() + y)) + area.left(),
+              out + static_cast<ptrdiff_t>(y) * stride, area.width());
+  });
 }
 
 namespace {
@@ -58,16 +100,13 @@ void writeRow(QRgb* row, const uint8_t* in, int n) {
   int x = 0;
 #if defined(__SSE2__)
   // Four opaque pixels at a time only swap red and blue.
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u)), redBlue = _mm_set1_epi32(0x00ff00ff);
   for (; x + 4 <= n; x += 4, in += 16) {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) != 0xffff) {
+    if (!allOpaque(p)) {
       for (int k = 0; k < 4; ++k) row[x + k] = premultiplied(in + 4 * k);
       continue;
     }
-    const __m128i rb = _mm_and_si128(p, redBlue);
-    const __m128i swapped = _mm_or_si128(_mm_slli_epi32(rb, 16), _mm_srli_epi32(rb, 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(_mm_andnot_si128(redBlue, p), swapped));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), swapRedBlue(p));
   }
 #endif
   for (; x < n; ++x, in += 4) row[x] = premultiplied(in);
