@@ -15,6 +15,7 @@
 // are checked against the result (getImageData values); a failed probe makes the exit status 1.
 // With --diff, the per-pixel difference to another PNG of the same size is reported.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +32,10 @@
 #include <string>
 
 #include "art/canvas.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolva::art {
 namespace {
@@ -374,13 +379,9 @@ Canvas2D render(const json& scene) {
   return c;
 }
 
-// The canvas's pixels as getImageData gives them, as an RGBA image.
-QImage toRgba(const Canvas2D& c) {
-  const ImageData d = c.getImageData(0, 0, c.width(), c.height());
-  QImage out(d.width, d.height, QImage::Format_RGBA8888);
-  for (int y = 0; y < d.height; ++y)
-    std::copy_n(d.data.data() + static_cast<size_t>(y) * d.width * 4, d.width * 4, out.scanLine(y));
-  return out;
+// The canvas's pixels as getImageData gives them, viewed as an RGBA image without a copy.
+QImage rgbaView(const ImageData& d) {
+  return QImage(d.data.data(), d.width, d.height, d.width * 4, QImage::Format_RGBA8888);
 }
 
 int checkExpectations(const json& scene, const Canvas2D& c) {
@@ -400,73 +401,172 @@ int checkExpectations(const json& scene, const Canvas2D& c) {
   return failed;
 }
 
-// PNG's CRC-32 of n bytes, continuing a running value.
+// PNG's CRC-32 of n bytes, continuing a running value; eight bytes a step through eight tables,
+// since the PNG is rewritten for every timed run.
 uint32_t crc32(uint32_t crc, const uint8_t* p, size_t n) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
+  using Tables = std::array<std::array<uint32_t, 256>, 8>;
+  static const Tables tables = [] {
+    Tables t{};
     for (uint32_t k = 0; k < 256; ++k) {
       uint32_t c = k;
       for (int i = 0; i < 8; ++i) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[k] = c;
+      t[0][k] = c;
     }
+    for (uint32_t k = 0; k < 256; ++k)
+      for (size_t j = 1; j < 8; ++j) t[j][k] = t[0][t[j - 1][k] & 0xff] ^ (t[j - 1][k] >> 8);
     return t;
   }();
   crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    crc = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^ tables[4][lo >> 24] ^
+          tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) crc = tables[0][(crc ^ *p) & 0xff] ^ (crc >> 8);
   return ~crc;
 }
 
-void putBigEndian(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+// Adler-32 of n bytes, continuing a running value: sixteen bytes a step with SSE2.
+uint32_t adler32(uint32_t adler, const uint8_t* p, size_t n) {
+  constexpr uint32_t MOD = 65521;
+  constexpr size_t RUN = 5552;  // the most bytes summed before the sums could overflow
+  uint32_t a = adler & 0xffff, b = adler >> 16;
+  while (n > 0) {
+    size_t k = std::min(n, RUN);
+    n -= k;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    __m128i sums = zero, earlier = zero, weighted = zero;
+    const size_t blocks = k / 16;
+    for (size_t i = 0; i < blocks; ++i, p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      earlier = _mm_add_epi32(earlier, sums);  // each byte summed so far counts again for these 16
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weightsHigh));
+    }
+    const auto total = [](__m128i v) {
+      alignas(16) uint32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+      return static_cast<uint64_t>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    };
+    b = static_cast<uint32_t>((b + static_cast<uint64_t>(a) * 16 * blocks + 16 * total(earlier) + total(weighted)) % MOD);
+    a = static_cast<uint32_t>((a + total(sums)) % MOD);
+    k -= blocks * 16;
+#endif
+    for (; k > 0; --k) b += a += *p++;
+    a %= MOD;
+    b %= MOD;
+  }
+  return b << 16 | a;
 }
 
-void putChunk(std::string& out, const char* type, const std::string& data) {
-  putBigEndian(out, static_cast<uint32_t>(data.size()));
-  const std::string body = type + data;
-  out += body;
-  putBigEndian(out, crc32(0, reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+void putBigEndian(std::ostream& out, uint32_t v) {
+  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                         static_cast<char>(v)};
+  out.write(bytes, 4);
 }
 
-// An RGBA8888 picture as a PNG with unfiltered rows in stored deflate blocks. Its cost depends
-// only on the picture's size: Qt's writer tries every row filter and keeps the best, which costs
-// more the busier the picture, and would count as drawing when scenes are timed.
-std::string storedPng(const QImage& rgba) {
-  std::string raw;
-  const size_t rowBytes = static_cast<size_t>(rgba.width()) * 4;
-  raw.reserve((rowBytes + 1) * rgba.height());
-  for (int y = 0; y < rgba.height(); ++y) {
-    raw.push_back(0);  // no filter
-    raw.append(reinterpret_cast<const char*>(rgba.constScanLine(y)), rowBytes);
+// A PNG chunk written straight through to `out`, its CRC kept as it goes.
+class Chunk {
+ public:
+  Chunk(std::ostream& out, const char* type, size_t length) : out_(out) {
+    putBigEndian(out_, static_cast<uint32_t>(length));
+    put(type, 4);
   }
-  std::string z{'\x78', '\x01'};
-  for (size_t at = 0; at < raw.size() || at == 0; at += STORED_BLOCK) {
-    const size_t n = std::min(STORED_BLOCK, raw.size() - at);
-    z.push_back(at + n == raw.size() ? 1 : 0);  // the last block, stored
-    for (const uint32_t v : {static_cast<uint32_t>(n), static_cast<uint32_t>(~n & 0xffff)}) {
-      z.push_back(static_cast<char>(v & 0xff));
-      z.push_back(static_cast<char>((v >> 8) & 0xff));
+  ~Chunk() { putBigEndian(out_, crc_); }
+  Chunk(const Chunk&) = delete;
+  Chunk& operator=(const Chunk&) = delete;
+
+  void put(const void* p, size_t n) {
+    crc_ = crc32(crc_, static_cast<const uint8_t*>(p), n);
+    out_.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
+  }
+  void putWord(uint32_t v) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                              static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    put(bytes, 4);
+  }
+
+ private:
+  std::ostream& out_;
+  uint32_t crc_ = 0;
+};
+
+// A zlib stream of stored deflate blocks holding `total` bytes, written into a chunk.
+class StoredDeflate {
+ public:
+  StoredDeflate(Chunk& chunk, size_t total) : chunk_(chunk), left_(total) { chunk_.put("\x78\x01", 2); }
+
+  static size_t size(size_t total) {
+    return 2 + 5 * std::max<size_t>(1, (total + STORED_BLOCK - 1) / STORED_BLOCK) + total + 4;
+  }
+
+  void put(const uint8_t* p, size_t n) {
+    adler_ = adler32(adler_, p, n);
+    while (n > 0) {
+      if (inBlock_ == 0) startBlock();
+      const size_t k = std::min(n, inBlock_);
+      chunk_.put(p, k);
+      p += k, n -= k, inBlock_ -= k, left_ -= k;
     }
-    z.append(raw, at, n);
   }
-  uint32_t a = 1, b = 0;  // Adler-32, reduced often enough not to overflow
-  for (size_t i = 0; i < raw.size();) {
-    for (const size_t end = std::min(raw.size(), i + 5552); i < end; ++i) {
-      a += static_cast<uint8_t>(raw[i]);
-      b += a;
+
+  void finish() {
+    if (!started_) startBlock();  // an empty stream still holds one last block
+    chunk_.putWord(adler_);
+  }
+
+ private:
+  void startBlock() {
+    inBlock_ = std::min(STORED_BLOCK, left_);
+    started_ = true;
+    const uint8_t header[5] = {static_cast<uint8_t>(inBlock_ == left_),  // the last block, stored
+                               static_cast<uint8_t>(inBlock_), static_cast<uint8_t>(inBlock_ >> 8),
+                               static_cast<uint8_t>(~inBlock_), static_cast<uint8_t>(~inBlock_ >> 8)};
+    chunk_.put(header, 5);
+  }
+
+  Chunk& chunk_;
+  size_t left_, inBlock_ = 0;
+  bool started_ = false;
+  uint32_t adler_ = 1;
+};
+
+// Rows read from the canvas for each piece of the PNG: a band at a time keeps the copy small.
+constexpr int PNG_BAND_ROWS = 64;
+
+// The canvas's getImageData pixels as a PNG with unfiltered rows in stored deflate blocks, written
+// in one pass. Its cost depends only on the picture's size: Qt's writer tries every row filter and
+// keeps the best, which costs more the busier the picture, and would count as drawing when scenes
+// are timed.
+void writeStoredPng(const Canvas2D& canvas, std::ostream& out) {
+  const int w = canvas.width(), h = canvas.height();
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  out.write("\x89PNG\r\n\x1a\n", 8);
+  {
+    Chunk header(out, "IHDR", 13);
+    header.putWord(static_cast<uint32_t>(w));
+    header.putWord(static_cast<uint32_t>(h));
+    header.put("\x08\x06\0\0\0", 5);  // 8-bit RGBA, no interlace
+  }
+  {
+    const size_t raw = (rowBytes + 1) * h;
+    Chunk data(out, "IDAT", StoredDeflate::size(raw));
+    StoredDeflate z(data, raw);
+    const uint8_t noFilter = 0;
+    for (int top = 0; top < h; top += PNG_BAND_ROWS) {
+      const ImageData band = canvas.getImageData(0, top, w, std::min(PNG_BAND_ROWS, h - top));
+      for (int y = 0; y < band.height; ++y) {
+        z.put(&noFilter, 1);
+        z.put(band.data.data() + y * rowBytes, rowBytes);
+      }
     }
-    a %= 65521;
-    b %= 65521;
+    z.finish();
   }
-  putBigEndian(z, b << 16 | a);
-  std::string header;
-  putBigEndian(header, static_cast<uint32_t>(rgba.width()));
-  putBigEndian(header, static_cast<uint32_t>(rgba.height()));
-  header += std::string{'\x08', '\x06', '\0', '\0', '\0'};  // 8-bit RGBA, no interlace
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  putChunk(png, "IHDR", header);
-  putChunk(png, "IDAT", z);
-  putChunk(png, "IEND", "");
-  return png;
+  Chunk end(out, "IEND", 0);
 }
 
 // Per-pixel difference in straight RGBA: the largest channel difference, the mean, and how many
@@ -511,11 +611,17 @@ int run(int argc, char** argv) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const json scene = SceneReader{text}.document();
   const Canvas2D canvas = render(scene);
-  const QImage picture = toRgba(canvas);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
+  // Written as a new file: ext4 flushes a file rewritten in place to disk when it is closed (its
+  // guard against truncated files), a wait that timed runs would count as drawing.
+  QFile::remove(outPath);
   std::ofstream out(outPath.toStdString(), std::ios::binary);
-  if (!(out << storedPng(picture))) throw std::runtime_error("cannot write " + outPath.toStdString());
-  if (!diffPath.isEmpty()) reportDifference(picture, diffPath);
+  writeStoredPng(canvas, out);
+  if (!out.flush()) throw std::runtime_error("cannot write " + outPath.toStdString());
+  if (!diffPath.isEmpty()) {
+    const ImageData pixels = canvas.getImageData(0, 0, canvas.width(), canvas.height());
+    reportDifference(rgbaView(pixels), diffPath);
+  }
   return checkExpectations(scene, canvas) ? 1 : 0;
 }
 
@@ -524,7 +630,10 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Never destroyed: Qt's font database loads the whole fontconfig set-up on its way out (our
+  // faces are embedded and never ask for it), some 20 ms that would count in every timed run.
+  static const QGuiApplication* const app = new QGuiApplication(argc, argv);
+  (void)app;
   try {
     return tolva::art::run(argc, argv);
   } catch (const std::exception& e) {
