@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -52,11 +53,26 @@ class SceneReader {
  public:
   explicit SceneReader(std::string_view text) : text_(text) {}
 
-  json document() {
-    json v = value();
+  // Reads a scene object, handing each element of its "ops" to op(membersSoFar, operation, index)
+  // as soon as it is read, not keeping them: what a scene of many operations costs to read then
+  // stays small next to what it costs to draw. Returns the other members.
+  template <class Op>
+  json scene(Op&& op) {
+    skipSpace();
+    if (at_ >= text_.size() || text_[at_] != '{') fail("expected a scene object");
+    ++at_;
+    json members = json::object();
+    if (!take('}')) {
+      do {
+        std::string name = key();
+        if (name == "ops") operations(members, op);
+        else members[std::move(name)] = value();
+      } while (take(','));
+      if (!take('}')) fail("expected , or }");
+    }
     skipSpace();
     if (at_ != text_.size()) fail("text after the scene");
-    return v;
+    return members;
   }
 
  private:
@@ -109,35 +125,48 @@ class SceneReader {
     json out = json::object();
     if (take('}')) return out;
     do {
-      skipSpace();
-      if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key");
-      std::string key = string();
-      if (!take(':')) fail("expected :");
-      out[std::move(key)] = value();
+      std::string name = key();
+      out[std::move(name)] = value();
     } while (take(','));
     if (!take('}')) fail("expected , or }");
     return out;
   }
 
+  // An object's key and the colon after it.
+  std::string key() {
+    skipSpace();
+    if (at_ >= text_.size() || text_[at_] != '"') fail("expected a key");
+    std::string name = string();
+    if (!take(':')) fail("expected :");
+    return name;
+  }
+
+  template <class Op>
+  void operations(const json& members, Op& op) {
+    skipSpace();
+    if (at_ >= text_.size() || text_[at_] != '[') fail("expected the array of ops");
+    ++at_;
+    if (take(']')) return;
+    size_t index = 0;
+    do op(members, value(), index++);
+    while (take(','));
+    if (!take(']')) fail("expected , or ]");
+  }
+
   std::string string() {
-    ++at_;
-    std::string out;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      if (text_[at_] != '\\') {
-        out.push_back(text_[at_++]);
-        continue;
-      }
-      // Escapes are rare in scenes: hand the whole string to nlohmann.
-      const size_t start = text_.rfind('"', at_);
-      size_t end = at_;
-      while (end < text_.size() && text_[end] != '"') end += text_[end] == '\\' ? 2 : 1;
-      if (end >= text_.size()) fail("unterminated string");
+    const size_t start = at_++;
+    const size_t end = text_.find_first_of("\"\\", at_);
+    if (end == std::string_view::npos) fail("unterminated string");
+    if (text_[end] == '"') {
       at_ = end + 1;
-      return json::parse(text_.substr(start, end + 1 - start)).get<std::string>();
+      return std::string(text_.substr(start + 1, end - start - 1));
     }
-    if (at_ >= text_.size()) fail("unterminated string");
-    ++at_;
-    return out;
+    // Escapes are rare in scenes: hand the whole string to nlohmann.
+    size_t close = end;
+    while (close < text_.size() && text_[close] != '"') close += text_[close] == '\\' ? 2 : 1;
+    if (close >= text_.size()) fail("unterminated string");
+    at_ = close + 1;
+    return json::parse(text_.substr(start, close + 1 - start)).get<std::string>();
   }
 
   json number() {
@@ -361,22 +390,41 @@ const std::map<std::string, Handler>& handlers() {
   return table;
 }
 
+void runOp(Canvas2D& c, Objects& objects, const json& op, size_t index) {
+  const std::string& name = op.at(0).get_ref<const std::string&>();
+  const auto it = handlers().find(name);
+  if (it == handlers().end()) throw std::runtime_error("op " + std::to_string(index) + ": unknown \"" + name + "\"");
+  try {
+    it->second(c, objects, op);
+  } catch (const std::exception& e) {
+    throw std::runtime_error("op " + std::to_string(index) + " " + op.dump() + ": " + e.what());
+  }
+}
+
+Canvas2D blankCanvas(const json& scene) {
+  if (!scene.contains("width") || !scene.contains("height"))
+    throw std::runtime_error("a scene gives its width and height before its ops");
+  return Canvas2D(scene.at("width").get<int>(), scene.at("height").get<int>());
+}
+
 Canvas2D render(const json& scene) {
-  Canvas2D c(scene.at("width").get<int>(), scene.at("height").get<int>());
+  Canvas2D c = blankCanvas(scene);
   Objects objects;
   const json& ops = scene.at("ops");
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const json& op = ops[i];
-    const std::string name = op.at(0).get<std::string>();
-    const auto it = handlers().find(name);
-    if (it == handlers().end()) throw std::runtime_error("op " + std::to_string(i) + ": unknown \"" + name + "\"");
-    try {
-      it->second(c, objects, op);
-    } catch (const std::exception& e) {
-      throw std::runtime_error("op " + std::to_string(i) + " " + op.dump() + ": " + e.what());
-    }
-  }
+  for (size_t i = 0; i < ops.size(); ++i) runOp(c, objects, ops[i], i);
   return c;
+}
+
+// Draws a scene as it is read; `members` gets its members other than the ops.
+Canvas2D replay(std::string_view text, json& members) {
+  std::optional<Canvas2D> canvas;
+  Objects objects;
+  members = SceneReader{text}.scene([&](const json& membersSoFar, const json& op, size_t index) {
+    if (!canvas) canvas.emplace(blankCanvas(membersSoFar));
+    runOp(*canvas, objects, op, index);
+  });
+  if (!canvas) canvas.emplace(blankCanvas(members));
+  return std::move(*canvas);
 }
 
 // The canvas's pixels as getImageData gives them, viewed as an RGBA image without a copy.
@@ -609,8 +657,8 @@ int run(int argc, char** argv) {
   std::ifstream in(scenePath.toStdString(), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + scenePath.toStdString());
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const json scene = SceneReader{text}.document();
-  const Canvas2D canvas = render(scene);
+  json scene;
+  const Canvas2D canvas = replay(text, scene);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
   // Written as a new file: ext4 flushes a file rewritten in place to disk when it is closed (its
   // guard against truncated files), a wait that timed runs would count as drawing.
