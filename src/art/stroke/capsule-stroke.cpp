@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolva::art {
 
@@ -102,6 +107,70 @@ inline double pieceCover(const StrokePiece& s, const PieceFrame& f, double radiu
   if (!s.roundA) c *= f.edge(along);
   if (!s.roundB) c *= f.edge(f.len - along);
   return c;
+}
+
+// Whether every pixel from `first` to `last` along the piece lies in its middle, where pieceCover
+// depends only on the distance across: past a round end's start or a square end's reach, for a
+// band at least a pixel wide. The tests are pieceCover's own, so both give the same values.
+bool inMiddle(const StrokePiece& s, const PieceFrame& f, double radius, double first, double last) {
+  const double lo = std::min(first, last), hi = std::max(first, last);
+  if (f.len == 0 || radius < EDGE_REACH) return false;
+  const bool startClear = s.roundA ? !(lo < 0) : lo >= f.edge.half;
+  const bool endClear = s.roundB ? !(hi > f.len) : hi <= f.len - f.edge.half && f.len - hi >= f.edge.half;
+  return startClear && endClear;
+}
+
+// Raises row[k] to the coverage byte of the pixels at distances across[k] from the middle of a
+// piece, as pieceCover and addPiece's rounding give it; returns whether any pixel is covered.
+bool raiseMiddle(const PieceFrame& f, double radius, const double* across, int n, uint8_t* row) {
+  const EdgeCover& e = f.edge;
+  int k = 0;
+  bool any = false;
+#if defined(__SSE2__)
+  // The same operations as EdgeCover, two pixels a lane pair, each choice made by a mask in the
+  // order EdgeCover makes it.
+  const __m128d sign = _mm_set1_pd(-0.0), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
+  const __m128d r = _mm_set1_pd(radius), deepReach = _mm_set1_pd(radius - e.half);
+  const __m128d half = _mm_set1_pd(e.half), minusHalf = _mm_set1_pd(-e.half), flat = _mm_set1_pd(e.flat);
+  const __m128d invA = _mm_set1_pd(e.invA), invTwoAB = _mm_set1_pd(e.invTwoAB), pointFive = _mm_set1_pd(0.5);
+  const __m128d scale = _mm_set1_pd(255);
+  const auto cover = [&](__m128d a) {
+    a = _mm_andnot_pd(sign, a);
+    const __m128d d = _mm_sub_pd(r, a), ad = _mm_andnot_pd(sign, d);
+    const __m128d t = _mm_sub_pd(half, ad), corner = _mm_mul_pd(_mm_mul_pd(t, t), invTwoAB);
+    const __m128d inside = _mm_cmpgt_pd(d, zero);
+    __m128d c = _mm_or_pd(_mm_and_pd(inside, _mm_sub_pd(one, corner)), _mm_andnot_pd(inside, corner));
+    const __m128d flatPart = _mm_cmple_pd(ad, flat);
+    c = _mm_or_pd(_mm_and_pd(flatPart, _mm_add_pd(pointFive, _mm_mul_pd(d, invA))), _mm_andnot_pd(flatPart, c));
+    c = _mm_andnot_pd(_mm_cmple_pd(d, minusHalf), c);
+    const __m128d whole = _mm_or_pd(_mm_cmpge_pd(d, half), _mm_cmple_pd(a, deepReach));
+    return _mm_or_pd(_mm_and_pd(whole, one), _mm_andnot_pd(whole, c));
+  };
+  int covered = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128d c0 = cover(_mm_loadu_pd(across + k)), c1 = cover(_mm_loadu_pd(across + k + 2));
+    covered |= _mm_movemask_pd(_mm_cmpgt_pd(c0, zero)) | _mm_movemask_pd(_mm_cmpgt_pd(c1, zero));
+    // c * 255 + 0.5 truncated; whole pixels give 255.5, which truncates to 255 as well.
+    const __m128i v0 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c0, scale), pointFive));
+    const __m128i v1 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c1, scale), pointFive));
+    const __m128i v16 = _mm_packs_epi32(_mm_unpacklo_epi64(v0, v1), _mm_setzero_si128());
+    uint32_t four;
+    std::memcpy(&four, row + k, 4);
+    const __m128i raised = _mm_max_epu8(_mm_packus_epi16(v16, v16), _mm_cvtsi32_si128(static_cast<int>(four)));
+    four = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
+    std::memcpy(row + k, &four, 4);
+  }
+  any = covered != 0;
+#endif
+  for (; k < n; ++k) {
+    const double a = std::abs(across[k]);
+    const double c = a <= radius - e.half ? 1 : e(radius - a);
+    if (c <= 0) continue;
+    const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
+    if (v > row[k]) row[k] = v;
+    any = true;
+  }
+  return any;
 }
 
 // The rows a piece's pixels can lie on, held within `rows` (the limits kept a piece far off
@@ -231,12 +300,28 @@ void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, d
     // Along and across the piece from its start, stepping by pixel along the row.
     const double dx = x0 + 0.5 - s.a.x(), dy = cy - s.a.y();
     double along = dx * f.ux + dy * f.uy, across = dy * f.ux - dx * f.uy;
-    for (int x = x0; x <= x1; ++x, along += f.ux, across -= f.uy) {
-      const double c = pieceCover(s, f, radius, along, across);
-      if (c <= 0) continue;
-      const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
-      if (v > row[x]) row[x] = v;
-      any = true;
+    // The distances across, stepped as the loop below steps them, so the middle of a piece (most
+    // of a long one) is covered many pixels at a time with the same values.
+    const int n = x1 - x0 + 1;
+    double* acrossAt = band.across.data();
+    const double firstAlong = along;
+    double lastAlong = along;
+    for (int k = 0; k < n; ++k, across -= f.uy) {
+      acrossAt[k] = across;
+      lastAlong = along;
+      along += f.ux;
+    }
+    if (inMiddle(s, f, radius, firstAlong, lastAlong)) {
+      any = raiseMiddle(f, radius, acrossAt, n, row + x0);
+    } else {
+      along = firstAlong;
+      for (int k = 0; k < n; ++k, along += f.ux) {
+        const double c = pieceCover(s, f, radius, along, acrossAt[k]);
+        if (c <= 0) continue;
+        const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
+        if (v > row[x0 + k]) row[x0 + k] = v;
+        any = true;
+      }
     }
     if (!any) continue;
     uint64_t* flags = band.touched.data() + static_cast<size_t>(y - area.top()) * wordsPerRow_;

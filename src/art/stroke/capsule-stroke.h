@@ -77,10 +77,12 @@ class CapsuleCoverage {
   struct Band {
     std::vector<uint8_t> cover;
     std::vector<uint64_t> touched;
+    std::vector<double> across;  // scratch for one row of one piece
     void ready(int width, int wordsPerRow) {
       const size_t size = static_cast<size_t>(width) * BAND_ROWS, words = static_cast<size_t>(wordsPerRow) * BAND_ROWS;
       if (cover.size() < size) cover.resize(size, 0);
       if (touched.size() < words) touched.resize(words, 0);
+      if (across.size() < static_cast<size_t>(width)) across.resize(width);
     }
   };
 

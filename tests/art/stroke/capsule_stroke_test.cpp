@@ -126,6 +126,57 @@ TEST(CapsuleCoverage, PiecesCrossingManyBandsAreSweptWholeOnAnyNumberOfThreads) 
     for (int x = 8; x <= 12; ++x) ASSERT_EQ(at(x, y), at(x, 40)) << x << "," << y;
 }
 
+// The area of the unit pixel at (x, y) between the lines n . p = c - r and n . p = c + r (n a unit
+// normal), by clipping the pixel's square to each side in turn.
+double stripArea(int x, int y, QPointF n, double c, double r) {
+  std::vector<QPointF> poly{{double(x), double(y)}, {x + 1.0, double(y)}, {x + 1.0, y + 1.0}, {double(x), y + 1.0}};
+  for (const double sign : {1.0, -1.0}) {
+    // Keep sign * (n . p - c) <= r.
+    const auto inside = [&](QPointF p) { return sign * (n.x() * p.x() + n.y() * p.y() - c) - r; };
+    std::vector<QPointF> kept;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+      const double da = inside(a), db = inside(b);
+      if (da <= 0) kept.push_back(a);
+      if ((da < 0) != (db < 0) && da != db) kept.push_back(a + (b - a) * (da / (da - db)));
+    }
+    poly = std::move(kept);
+  }
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+    area += a.x() * b.y() - b.x() * a.y();
+  }
+  return std::abs(area) / 2;
+}
+
+// Along the middle of a long piece, away from its ends, a pixel's coverage is the exact part of it
+// inside the band, at every slope and for round and square ends alike.
+TEST(CapsuleCoverage, TheMiddleOfAPieceCoversEachPixelByItsExactArea) {
+  const QPointF centre(200.3, 150.6);
+  for (const double degrees : {0.0, 7.0, 30.0, 45.0, 61.0, 90.0, 133.0, 172.0}) {
+    for (const double radius : {0.75, 1.25, 3.4}) {
+      for (const bool round : {true, false}) {
+        const double t = degrees * std::numbers::pi / 180;
+        const QPointF u(std::cos(t), std::sin(t)), n(-u.y(), u.x());
+        const std::vector<StrokePiece> piece{{centre - 120 * u, centre + 120 * u, round, round}};
+        const auto swept = sweptCoverage(piece, radius, QRect(0, 0, 400, 300), 1);
+        const double c = n.x() * centre.x() + n.y() * centre.y();
+        for (int y = 130; y < 170; ++y) {
+          for (int x = 180; x < 220; ++x) {
+            const QPointF p(x + 0.5, y + 0.5);
+            if (std::abs(QPointF::dotProduct(p - centre, u)) > 60) continue;
+            const auto it = swept.find({x, y});
+            const int got = it == swept.end() ? 0 : it->second;
+            ASSERT_NEAR(got, 255 * stripArea(x, y, n, c, radius), 1.0)
+                << degrees << " degrees, radius " << radius << ", pixel " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A piece far off the surface, or crossing it from far away, stays within the clip.
 TEST(CapsuleCoverage, FarPiecesStayInsideTheClip) {
   const std::vector<StrokePiece> pieces{{{-1e12, 50}, {1e12, 50.5}, true, true}, {{3e9, -4e9}, {3e9, 4e9}, true, true}};
