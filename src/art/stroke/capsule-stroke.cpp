@@ -111,66 +111,83 @@ inline double pieceCover(const StrokePiece& s, const PieceFrame& f, double radiu
 
 // Whether every pixel from `first` to `last` along the piece lies in its middle, where pieceCover
 // depends only on the distance across: past a round end's start or a square end's reach, for a
-// band at least a pixel wide. The tests are pieceCover's own, so both give the same values.
-bool inMiddle(const StrokePiece& s, const PieceFrame& f, double radius, double first, double last) {
-  const double lo = std::min(first, last), hi = std::max(first, last);
+// band at least a pixel wide. The tests are pieceCover's own, each cleared by `margin`, which covers
+// the rounding of stepping from first to last pixel by pixel.
+bool inMiddle(const StrokePiece& s, const PieceFrame& f, double radius, double first, double last, double margin) {
+  const double lo = std::min(first, last) - margin, hi = std::max(first, last) + margin;
   if (f.len == 0 || radius < EDGE_REACH) return false;
   const bool startClear = s.roundA ? !(lo < 0) : lo >= f.edge.half;
   const bool endClear = s.roundB ? !(hi > f.len) : hi <= f.len - f.edge.half && f.len - hi >= f.edge.half;
   return startClear && endClear;
 }
 
-// Raises row[k] to the coverage byte of the pixels at distances across[k] from the middle of a
-// piece, as pieceCover and addPiece's rounding give it; returns whether any pixel is covered.
-bool raiseMiddle(const PieceFrame& f, double radius, const double* across, int n, uint8_t* row) {
-  const EdgeCover& e = f.edge;
-  int k = 0;
-  bool any = false;
+// The coverage of pixels in the middle of a piece, from their distances across it: pieceCover
+// and addPiece's rounding, made two pixels a lane pair.
+class MiddleCover {
+ public:
+  MiddleCover(const PieceFrame& f, double radius) : e_(f.edge), radius_(radius) {}
+
+  // Raises row[k] to the coverage byte of the pixel at across[k]; returns whether any is covered.
+  bool raise(const double* across, int n, uint8_t* row) const {
+    int k = 0;
+    int covered = 0;
 #if defined(__SSE2__)
-  // The same operations as EdgeCover, two pixels a lane pair, each choice made by a mask in the
-  // order EdgeCover makes it.
-  const __m128d sign = _mm_set1_pd(-0.0), one = _mm_set1_pd(1), zero = _mm_setzero_pd();
-  const __m128d r = _mm_set1_pd(radius), deepReach = _mm_set1_pd(radius - e.half);
-  const __m128d half = _mm_set1_pd(e.half), minusHalf = _mm_set1_pd(-e.half), flat = _mm_set1_pd(e.flat);
-  const __m128d invA = _mm_set1_pd(e.invA), invTwoAB = _mm_set1_pd(e.invTwoAB), pointFive = _mm_set1_pd(0.5);
-  const __m128d scale = _mm_set1_pd(255);
-  const auto cover = [&](__m128d a) {
-    a = _mm_andnot_pd(sign, a);
-    const __m128d d = _mm_sub_pd(r, a), ad = _mm_andnot_pd(sign, d);
-    const __m128d t = _mm_sub_pd(half, ad), corner = _mm_mul_pd(_mm_mul_pd(t, t), invTwoAB);
-    const __m128d inside = _mm_cmpgt_pd(d, zero);
-    __m128d c = _mm_or_pd(_mm_and_pd(inside, _mm_sub_pd(one, corner)), _mm_andnot_pd(inside, corner));
-    const __m128d flatPart = _mm_cmple_pd(ad, flat);
-    c = _mm_or_pd(_mm_and_pd(flatPart, _mm_add_pd(pointFive, _mm_mul_pd(d, invA))), _mm_andnot_pd(flatPart, c));
-    c = _mm_andnot_pd(_mm_cmple_pd(d, minusHalf), c);
-    const __m128d whole = _mm_or_pd(_mm_cmpge_pd(d, half), _mm_cmple_pd(a, deepReach));
-    return _mm_or_pd(_mm_and_pd(whole, one), _mm_andnot_pd(whole, c));
-  };
-  int covered = 0;
-  for (; k + 4 <= n; k += 4) {
-    const __m128d c0 = cover(_mm_loadu_pd(across + k)), c1 = cover(_mm_loadu_pd(across + k + 2));
-    covered |= _mm_movemask_pd(_mm_cmpgt_pd(c0, zero)) | _mm_movemask_pd(_mm_cmpgt_pd(c1, zero));
-    // c * 255 + 0.5 truncated; whole pixels give 255.5, which truncates to 255 as well.
-    const __m128i v0 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c0, scale), pointFive));
-    const __m128i v1 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c1, scale), pointFive));
-    const __m128i v16 = _mm_packs_epi32(_mm_unpacklo_epi64(v0, v1), _mm_setzero_si128());
-    uint32_t four;
-    std::memcpy(&four, row + k, 4);
-    const __m128i raised = _mm_max_epu8(_mm_packus_epi16(v16, v16), _mm_cvtsi32_si128(static_cast<int>(four)));
-    four = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
-    std::memcpy(row + k, &four, 4);
-  }
-  any = covered != 0;
+    for (; k + 4 <= n; k += 4) {
+      const __m128d c0 = cover(_mm_loadu_pd(across + k)), c1 = cover(_mm_loadu_pd(across + k + 2));
+      covered |= _mm_movemask_pd(_mm_cmpgt_pd(c0, zero_)) | _mm_movemask_pd(_mm_cmpgt_pd(c1, zero_));
+      // c * 255 + 0.5 truncated; whole pixels give 255.5, which truncates to 255 as well.
+      const __m128i v0 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c0, scale_), pointFive_));
+      const __m128i v1 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c1, scale_), pointFive_));
+      const __m128i v16 = _mm_packs_epi32(_mm_unpacklo_epi64(v0, v1), _mm_setzero_si128());
+      uint32_t four;
+      std::memcpy(&four, row + k, 4);
+      const __m128i raised = _mm_max_epu8(_mm_packus_epi16(v16, v16), _mm_cvtsi32_si128(static_cast<int>(four)));
+      four = static_cast<uint32_t>(_mm_cvtsi128_si32(raised));
+      std::memcpy(row + k, &four, 4);
+    }
 #endif
-  for (; k < n; ++k) {
-    const double a = std::abs(across[k]);
-    const double c = a <= radius - e.half ? 1 : e(radius - a);
-    if (c <= 0) continue;
-    const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
-    if (v > row[k]) row[k] = v;
-    any = true;
+    for (; k < n; ++k) {
+      const double a = std::abs(across[k]);
+      const double c = a <= radius_ - e_.half ? 1 : e_(radius_ - a);
+      if (c <= 0) continue;
+      const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
+      if (v > row[k]) row[k] = v;
+      covered = 1;
+    }
+    return covered != 0;
   }
-  return any;
+
+ private:
+  EdgeCover e_;
+  double radius_;
+#if defined(__SSE2__)
+  // EdgeCover's operations, each of its choices made by a mask in the order it makes them.
+  __m128d cover(__m128d across) const {
+    const __m128d a = _mm_andnot_pd(sign_, across);
+    const __m128d d = _mm_sub_pd(r_, a), ad = _mm_andnot_pd(sign_, d);
+    const __m128d t = _mm_sub_pd(half_, ad), corner = _mm_mul_pd(_mm_mul_pd(t, t), invTwoAB_);
+    const __m128d inside = _mm_cmpgt_pd(d, zero_);
+    __m128d c = _mm_or_pd(_mm_and_pd(inside, _mm_sub_pd(one_, corner)), _mm_andnot_pd(inside, corner));
+    const __m128d flatPart = _mm_cmple_pd(ad, flat_);
+    c = _mm_or_pd(_mm_and_pd(flatPart, _mm_add_pd(pointFive_, _mm_mul_pd(d, invA_))), _mm_andnot_pd(flatPart, c));
+    c = _mm_andnot_pd(_mm_cmple_pd(d, minusHalf_), c);
+    const __m128d whole = _mm_or_pd(_mm_cmpge_pd(d, half_), _mm_cmple_pd(a, deepReach_));
+    return _mm_or_pd(_mm_and_pd(whole, one_), _mm_andnot_pd(whole, c));
+  }
+  const __m128d sign_ = _mm_set1_pd(-0.0), one_ = _mm_set1_pd(1), zero_ = _mm_setzero_pd();
+  const __m128d r_ = _mm_set1_pd(radius_), deepReach_ = _mm_set1_pd(radius_ - e_.half);
+  const __m128d half_ = _mm_set1_pd(e_.half), minusHalf_ = _mm_set1_pd(-e_.half), flat_ = _mm_set1_pd(e_.flat);
+  const __m128d invA_ = _mm_set1_pd(e_.invA), invTwoAB_ = _mm_set1_pd(e_.invTwoAB);
+  const __m128d pointFive_ = _mm_set1_pd(0.5), scale_ = _mm_set1_pd(255);
+#endif
+};
+
+// Sets the bits of blocks b0 to b1 in a row's touched flags.
+void touchBlocks(uint64_t* flags, int b0, int b1) {
+  for (int word = b0 >> 6; word <= b1 >> 6; ++word) {
+    const int lo = std::max(b0 - word * 64, 0), hi = std::min(b1 - word * 64, 63);
+    flags[word] |= (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
+  }
 }
 
 // The rows a piece's pixels can lie on, held within `rows` (the limits kept a piece far off
@@ -285,38 +302,39 @@ void CapsuleCoverage::begin(const std::vector<StrokePiece>& pieces, double radiu
 void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, double radius, const QRect& area,
                                Band& band) const {
   const PieceFrame f(s);
+  const MiddleCover middle(f, radius);
   const int y0 = std::max(area.top(), rows.first), y1 = std::min(area.bottom(), rows.second);
   for (int y = y0; y <= y1; ++y) {
     const double cy = y + 0.5;
     double lo, hi;
     if (!rowRange(s, f, radius, cy, lo, hi)) continue;
-    // Cut to the area before they are made ints, as a piece may lie far off it.
-    const double from = std::max<double>(area.left(), std::floor(lo - 0.5));
-    const double to = std::min<double>(area.right(), std::ceil(hi - 0.5));
-    if (!(from <= to)) continue;
-    const int x0 = static_cast<int>(from), x1 = static_cast<int>(to);
+    // Held within the area (one past it, where that empties the range) before they are made ints,
+    // as a piece may lie far off it; the floor and ceil of a value in int's range are then the
+    // truncation stepped by one.
+    const double from = std::clamp(lo - 0.5, double(area.left()), area.right() + 1.0);
+    const double to = std::clamp(hi - 0.5, area.left() - 1.0, double(area.right()));
+    const int x0 = static_cast<int>(from) + (from > static_cast<int>(from));
+    const int x1 = static_cast<int>(to) - (to < static_cast<int>(to));
+    if (x0 > x1) continue;
     uint8_t* row = band.cover.data() + static_cast<size_t>(y - area.top()) * width_ - area.left();
     bool any = false;
     // Along and across the piece from its start, stepping by pixel along the row.
     const double dx = x0 + 0.5 - s.a.x(), dy = cy - s.a.y();
-    double along = dx * f.ux + dy * f.uy, across = dy * f.ux - dx * f.uy;
+    const double along = dx * f.ux + dy * f.uy;
+    double across = dy * f.ux - dx * f.uy;
     // The distances across, stepped as the loop below steps them, so the middle of a piece (most
     // of a long one) is covered many pixels at a time with the same values.
     const int n = x1 - x0 + 1;
     double* acrossAt = band.across.data();
-    const double firstAlong = along;
-    double lastAlong = along;
-    for (int k = 0; k < n; ++k, across -= f.uy) {
-      acrossAt[k] = across;
-      lastAlong = along;
-      along += f.ux;
-    }
-    if (inMiddle(s, f, radius, firstAlong, lastAlong)) {
-      any = raiseMiddle(f, radius, acrossAt, n, row + x0);
+    for (int k = 0; k < n; ++k, across -= f.uy) acrossAt[k] = across;
+    // Stepping n times drifts from along + (n - 1) * ux by far less than this.
+    const double drift = 1e-9 * (std::abs(along) + n + f.len);
+    if (inMiddle(s, f, radius, along, along + (n - 1) * f.ux, drift)) {
+      any = middle.raise(acrossAt, n, row + x0);
     } else {
-      along = firstAlong;
-      for (int k = 0; k < n; ++k, along += f.ux) {
-        const double c = pieceCover(s, f, radius, along, acrossAt[k]);
+      double at = along;
+      for (int k = 0; k < n; ++k, at += f.ux) {
+        const double c = pieceCover(s, f, radius, at, acrossAt[k]);
         if (c <= 0) continue;
         const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
         if (v > row[x0 + k]) row[x0 + k] = v;
@@ -324,9 +342,8 @@ void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, d
       }
     }
     if (!any) continue;
-    uint64_t* flags = band.touched.data() + static_cast<size_t>(y - area.top()) * wordsPerRow_;
-    const int b1 = (x1 - area.left()) >> BLOCK_SHIFT;
-    for (int b = (x0 - area.left()) >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
+    touchBlocks(band.touched.data() + static_cast<size_t>(y - area.top()) * wordsPerRow_,
+                (x0 - area.left()) >> BLOCK_SHIFT, (x1 - area.left()) >> BLOCK_SHIFT);
   }
 }
 
