@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "art/canvas.h"
 
@@ -108,16 +109,21 @@ class SceneReader {
   }
 
   json array() {
-    ++at_;
     // Most arrays are an operation and its few arguments: room for them from the start.
     json::array_t items;
     items.reserve(4);
-    if (!take(']')) {
-      do items.push_back(value());
-      while (take(','));
-      if (!take(']')) fail("expected , or ]");
-    }
+    arrayInto(items);
     return json(std::move(items));
+  }
+
+  // Reads the array at the reader into `items`, which it clears first.
+  void arrayInto(json::array_t& items) {
+    ++at_;
+    items.clear();
+    if (take(']')) return;
+    do items.push_back(value());
+    while (take(','));
+    if (!take(']')) fail("expected , or ]");
   }
 
   json object() {
@@ -148,8 +154,18 @@ class SceneReader {
     ++at_;
     if (take(']')) return;
     size_t index = 0;
-    do op(members, value(), index++);
-    while (take(','));
+    // One array is kept for every operation, so reading one allocates only for long strings.
+    json current = json::array();
+    do {
+      skipSpace();
+      if (at_ < text_.size() && text_[at_] == '[') {
+        if (!current.is_array()) current = json::array();
+        arrayInto(current.get_ref<json::array_t&>());
+      } else {
+        current = value();
+      }
+      op(members, current, index++);
+    } while (take(','));
     if (!take(']')) fail("expected , or ]");
   }
 
@@ -278,9 +294,9 @@ void drawImageOp(Canvas2D& c, const json& op) {
 
 using Handler = std::function<void(Canvas2D&, Objects&, const json&)>;
 
-const std::map<std::string, Handler>& handlers() {
-  static const std::map<std::string, Handler> table = [] {
-    std::map<std::string, Handler> t = {
+const std::unordered_map<std::string, Handler>& handlers() {
+  static const std::unordered_map<std::string, Handler> table = [] {
+    std::unordered_map<std::string, Handler> t = {
         // properties
         {"fillStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), true); }},
         {"strokeStyle", [](Canvas2D& c, Objects& o, const json& op) { setStyle(c, o, op.at(1), false); }},
