@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "art/affine-map.h"
@@ -127,6 +128,10 @@ struct ShadowInk {
   double globalAlpha = -1;
   std::array<QRgb, 256> pixels;
   std::array<uint32_t, 256> keep;  // 255 minus each pixel's alpha
+#if defined(__SSE2__)
+  // The same, a channel to a 16-bit lane, as the vector blend takes them.
+  std::array<uint64_t, 256> wide, wideKeep;
+#endif
 };
 
 const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
@@ -139,26 +144,37 @@ const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
     const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
     ink.pixels[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
     ink.keep[s] = 255 - qAlpha(ink.pixels[s]);
+#if defined(__SSE2__)
+    ink.wide[s] = 0;
+    for (int shift = 0; shift < 32; shift += 8) ink.wide[s] |= uint64_t{(ink.pixels[s] >> shift) & 0xff} << (2 * shift);
+    ink.wideKeep[s] = ink.keep[s] * 0x0001000100010001u;
+#endif
   }
   return ink;
 }
 
-// Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
-// pixel (0, 0) at `at`; what falls outside the target is skipped.
 // Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
 void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
   int x = 0;
 #if defined(__SSE2__)
   // Value 0 is transparent ink, which leaves its pixel unchanged, so groups are blended whole.
+  // The ink comes widened, with its alpha's complement beside it, ready for the blend.
+  const auto pair = [](const std::array<uint64_t, 256>& table, uint8_t a, uint8_t b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[a])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[b])));
+  };
   for (; x + 4 <= n; x += 4) {
     const uint8_t* v = values + x;
-    if (!(v[0] | v[1] | v[2] | v[3])) continue;
-    const __m128i s = _mm_setr_epi32(static_cast<int>(ink.pixels[v[0]]), static_cast<int>(ink.pixels[v[1]]),
-                                     static_cast<int>(ink.pixels[v[2]]), static_cast<int>(ink.pixels[v[3]]));
+    uint32_t four;
+    std::memcpy(&four, v, 4);
+    if (!four) continue;
     __m128i* at = reinterpret_cast<__m128i*>(d + x);
     const __m128i dst = _mm_loadu_si128(at);
-    _mm_storeu_si128(at, _mm_packus_epi16(simd::over(simd::widenLow(s), simd::widenLow(dst)),
-                                          simd::over(simd::widenHigh(s), simd::widenHigh(dst))));
+    const __m128i low = _mm_add_epi16(pair(ink.wide, v[0], v[1]),
+                                      simd::byteMul(simd::widenLow(dst), pair(ink.wideKeep, v[0], v[1])));
+    const __m128i high = _mm_add_epi16(pair(ink.wide, v[2], v[3]),
+                                       simd::byteMul(simd::widenHigh(dst), pair(ink.wideKeep, v[2], v[3])));
+    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
   }
 #endif
   for (; x < n; ++x)
