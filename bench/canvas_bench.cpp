@@ -95,6 +95,19 @@ void BM_BlurFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Reading back a whole finished picture, as exports and the side-by-side tool do.
+void BM_GetImageData(benchmark::State& state) {
+  ensureGuiApp();
+  Canvas2D ctx(2048, 1024);
+  ctx.setFillStyle("#e8dcc0");
+  ctx.fillRect(0, 0, 2048, 1024);
+  ctx.clearRect(100, 100, 300, 200);  // a translucent patch in the opaque paper
+  ctx.setFillStyle("rgba(40,90,60,0.5)");
+  ctx.fillRect(100, 100, 300, 200);
+  for (auto _ : state) benchmark::DoNotOptimize(ctx.getImageData(0, 0, 2048, 1024).data.data());
+}
+BENCHMARK(BM_GetImageData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // --- the scenes renderers draw most, on a map-sized surface; each counts drawing operations
 
 constexpr int MAP_W = 2048, MAP_H = 1024;
