@@ -12,6 +12,7 @@
 
 #include "art/coverage-mask.h"
 #include "art/pixels/pixel-format.h"
+#include "art/pixels/wide-blend.h"
 
 namespace tolva::art {
 
@@ -55,7 +56,7 @@ inline void spreadCoverage(uint32_t four, __m128i& low, __m128i& high) {
 
 // Blends `color` (premultiplied) source-over onto n pixels at d, through their coverages.
 inline void blendCoverage(QRgb* d, const uint8_t* cover, int n, QRgb color) {
-  int i = 0;
+  int i = n >= 8 && wideBlendsAvailable() ? blendCoverageWide(d, cover, n, color) : 0;
 #if defined(__SSE2__)
   // A pixel of coverage 0 comes out unchanged (scaled by 255), so groups are blended whole.
   const __m128i c16 = simd::widenLow(_mm_set1_epi32(static_cast<int>(color)));
