@@ -121,83 +121,29 @@ void scaleAlpha(QImage& image, double k) {
   }
 }
 
-// The shadow's pixel for each value of its blurred alpha: the shadow colour times the global alpha.
-// Kept for the last colour and alpha, as shadows come in runs of one style.
-struct ShadowInk {
-  Color color;
-  double globalAlpha = -1;
-  std::array<QRgb, 256> pixels;
-  std::array<uint32_t, 256> keep;  // 255 minus each pixel's alpha
-#if defined(__SSE2__)
-  // The same, a channel to a 16-bit lane, as the vector blend takes them.
-  std::array<uint64_t, 256> wide, wideKeep;
-#endif
-};
-
-const ShadowInk& shadowInk(ShadowInk& ink, Color color, double globalAlpha) {
-  if (ink.color == color && ink.globalAlpha == globalAlpha) return ink;
-  ink.color = color;
-  ink.globalAlpha = globalAlpha;
-  const double k = color.a * globalAlpha;
-  for (int s = 0; s < 256; ++s) {
-    const double a = s * k;
-    const auto ch = [a](int c) { return static_cast<int>(std::nearbyint(c * a / 255)); };
-    ink.pixels[s] = qRgba(ch(color.r), ch(color.g), ch(color.b), static_cast<int>(std::nearbyint(a)));
-    ink.keep[s] = 255 - qAlpha(ink.pixels[s]);
-#if defined(__SSE2__)
-    ink.wide[s] = 0;
-    for (int shift = 0; shift < 32; shift += 8) ink.wide[s] |= uint64_t{(ink.pixels[s] >> shift) & 0xff} << (2 * shift);
-    ink.wideKeep[s] = ink.keep[s] * 0x0001000100010001u;
-#endif
-  }
-  return ink;
+// The shadow's premultiplied pixel where its blurred alpha is whole: the shadow colour times the
+// global alpha, as fills take their colour. Each shadow value scales it as coverage scales a fill.
+QRgb shadowInk(Color color, double globalAlpha) {
+  return byteMul(qPremultiply(toQColor(color).rgba()), static_cast<uint32_t>(std::lround(globalAlpha * 255)));
 }
 
-// Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
-void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
-  int x = 0;
-#if defined(__SSE2__)
-  // Value 0 is transparent ink, which leaves its pixel unchanged, so groups are blended whole.
-  // The ink comes widened, with its alpha's complement beside it, ready for the blend.
-  const auto pair = [](const std::array<uint64_t, 256>& table, uint8_t a, uint8_t b) {
-    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[a])),
-                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[b])));
-  };
-  for (; x + 4 <= n; x += 4) {
-    const uint8_t* v = values + x;
-    uint32_t four;
-    std::memcpy(&four, v, 4);
-    if (!four) continue;
-    __m128i* at = reinterpret_cast<__m128i*>(d + x);
-    const __m128i dst = _mm_loadu_si128(at);
-    const __m128i low = _mm_add_epi16(pair(ink.wide, v[0], v[1]),
-                                      simd::byteMul(simd::widenLow(dst), pair(ink.wideKeep, v[0], v[1])));
-    const __m128i high = _mm_add_epi16(pair(ink.wide, v[2], v[3]),
-                                       simd::byteMul(simd::widenHigh(dst), pair(ink.wideKeep, v[2], v[3])));
-    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
-  }
-#endif
-  for (; x < n; ++x)
-    if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
-}
-
-void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
+void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, QRgb ink) {
   const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
   if (area.isEmpty()) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y)
-    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
-             plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), area.width(),
-             ink);
+    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+                  plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()),
+                  area.width(), ink);
 }
 
-QImage colorize(const AlphaPlane& plane, const std::array<QRgb, 256>& palette) {
+QImage colorize(const AlphaPlane& plane, QRgb ink) {
   QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < plane.height; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     const uint8_t* in = plane.data.data() + static_cast<size_t>(y) * plane.width;
-    for (int x = 0; x < plane.width; ++x) row[x] = palette[in[x]];
+    for (int x = 0; x < plane.width; ++x) row[x] = scalePixel(ink, in[x]);
   }
   return out;
 }
@@ -323,7 +269,6 @@ struct Canvas2D::Surface {
   MipmapCache reduced{1};
   // A few are enough: the copies catch up at every frame that draws this surface.
   ImageChanges changes{32};
-  ShadowInk shadowInk;
   CapsuleCoverage capsules;
   PolygonStroker stroker;
 };
@@ -700,14 +645,14 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
 void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset) {
   const State& s = *state_;
   if (plane.data.empty()) return;
-  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
+  const QRgb ink = shadowInk(s.shadowColor, s.globalAlpha);
   QPoint at = offset + plane.origin;
   // Source-over without a clip is blended here, with no picture of the shadow made first.
   if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
     blendAlphaPlane(surface_->image, at, plane, ink);
     return;
   }
-  QImage cast = colorize(plane, ink.pixels);
+  QImage cast = colorize(plane, ink);
   if (s.composite->unbounded) {
     QImage whole(surface_->image.size(), QImage::Format_ARGB32_Premultiplied);
     whole.fill(Qt::transparent);
@@ -725,7 +670,7 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
     compositeShadow(p, shadow.plane(hidden), QPoint(0, 0));
     return;
   }
-  const ShadowInk& ink = shadowInk(surface_->shadowInk, s.shadowColor, s.globalAlpha);
+  const QRgb ink = shadowInk(s.shadowColor, s.globalAlpha);
   QImage& image = surface_->image;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
@@ -733,7 +678,7 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
   for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
     prefetchRow(image, y + PREFETCH_ROWS, area.left(), area.width());
-    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
+    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
   });
 }
 
