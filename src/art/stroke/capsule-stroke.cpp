@@ -109,6 +109,9 @@ inline double pieceCover(const StrokePiece& s, const PieceFrame& f, double radiu
   return c;
 }
 
+// A pixel's coverage as a byte, rounded half up.
+inline uint8_t coverageByte(double c) { return static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5)); }
+
 // Whether every pixel from `first` to `last` along the piece lies in its middle, where pieceCover
 // depends only on the distance across: past a round end's start or a square end's reach, for a
 // band at least a pixel wide. The tests are pieceCover's own, each cleared by `margin`, which covers
@@ -135,7 +138,7 @@ class MiddleCover {
     for (; k + 4 <= n; k += 4) {
       const __m128d c0 = cover(_mm_loadu_pd(across + k)), c1 = cover(_mm_loadu_pd(across + k + 2));
       covered |= _mm_movemask_pd(_mm_cmpgt_pd(c0, zero_)) | _mm_movemask_pd(_mm_cmpgt_pd(c1, zero_));
-      // c * 255 + 0.5 truncated; whole pixels give 255.5, which truncates to 255 as well.
+      // coverageByte's rounding: whole pixels give 255.5, which truncates to 255 as well.
       const __m128i v0 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c0, scale_), pointFive_));
       const __m128i v1 = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(c1, scale_), pointFive_));
       const __m128i v16 = _mm_packs_epi32(_mm_unpacklo_epi64(v0, v1), _mm_setzero_si128());
@@ -150,8 +153,7 @@ class MiddleCover {
       const double a = std::abs(across[k]);
       const double c = a <= radius_ - e_.half ? 1 : e_(radius_ - a);
       if (c <= 0) continue;
-      const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
-      if (v > row[k]) row[k] = v;
+      row[k] = std::max(row[k], coverageByte(c));
       covered = 1;
     }
     return covered != 0;
@@ -336,8 +338,7 @@ void CapsuleCoverage::addPiece(const StrokePiece& s, std::pair<int, int> rows, d
       for (int k = 0; k < n; ++k, at += f.ux) {
         const double c = pieceCover(s, f, radius, at, acrossAt[k]);
         if (c <= 0) continue;
-        const auto v = static_cast<uint8_t>(c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5));
-        if (v > row[x0 + k]) row[x0 + k] = v;
+        row[x0 + k] = std::max(row[x0 + k], coverageByte(c));
         any = true;
       }
     }
