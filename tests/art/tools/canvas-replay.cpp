@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -171,8 +171,9 @@ class SceneReader {
 
   std::string string() {
     const size_t start = at_++;
-    const size_t end = text_.find_first_of("\"\\", at_);
-    if (end == std::string_view::npos) fail("unterminated string");
+    size_t end = at_;
+    while (end < text_.size() && text_[end] != '"' && text_[end] != '\\') ++end;
+    if (end == text_.size()) fail("unterminated string");
     if (text_[end] == '"') {
       at_ = end + 1;
       return std::string(text_.substr(start + 1, end - start - 1));
@@ -672,7 +673,10 @@ int run(int argc, char** argv) {
     throw std::runtime_error("usage: canvas-replay SCENE.json -o OUT.png [--diff OTHER.png]");
   std::ifstream in(scenePath.toStdString(), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + scenePath.toStdString());
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Read in one piece: a character at a time through a stream iterator costs more than the parse.
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string text = std::move(whole).str();
   json scene;
   const Canvas2D canvas = replay(text, scene);
   QDir().mkpath(QFileInfo(outPath).absolutePath());
