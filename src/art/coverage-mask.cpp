@@ -23,6 +23,21 @@ inline int ceilInt(float v) {
 
 }  // namespace
 
+// Marks the blocks of pixels x0..x1 in a row's flags; returns how many pixels they hold.
+inline int CoverageMask::touch(uint64_t* flags, int x0, int x1) {
+  const int b0 = x0 >> BLOCK_SHIFT, b1 = x1 >> BLOCK_SHIFT;
+  const uint64_t first = ~uint64_t{0} << (b0 & 63), last = ~uint64_t{0} >> (63 - (b1 & 63));
+  const int w0 = b0 >> 6, w1 = b1 >> 6;
+  if (w0 == w1) {
+    flags[w0] |= first & last;
+  } else {
+    flags[w0] |= first;
+    for (int i = w0 + 1; i < w1; ++i) flags[i] = ~uint64_t{0};
+    flags[w1] |= last;
+  }
+  return (b1 - b0 + 1) * BLOCK;
+}
+
 void CoverageMask::addLine(QPointF a, QPointF b) {
   const int w = box_.width(), h = box_.height();
   float x0 = static_cast<float>(a.x()), y0 = static_cast<float>(a.y());
@@ -35,42 +50,51 @@ void CoverageMask::addLine(QPointF a, QPointF b) {
   const float fw = static_cast<float>(w);
   const int yStart = std::max(0, floorInt(std::max(y0, -1.f)));
   const int yEnd = std::min(h, ceilInt(std::min(y1, static_cast<float>(h))));
-  for (int y = yStart; y < yEnd; ++y) {
-    const float top = std::max(static_cast<float>(y), y0), bottom = std::min(static_cast<float>(y + 1), y1);
+  if (yStart >= yEnd) return;
+  // The segment's x at height v, clamped to the box: what lies left of the box still covers the
+  // pixels to its right.
+  const auto xAt = [&](float v) { return std::clamp(x0 + dxdy * (v - y0), 0.f, fw); };
+  float* row = acc_.data() + static_cast<size_t>(yStart) * stride_;
+  uint64_t* flags = touched_.data() + static_cast<size_t>(yStart) * wordsPerRow_;
+  long long work = 0;
+  // Where the segment enters each row; the next row is entered where this one is left.
+  float top = std::max(static_cast<float>(yStart), y0), xa = xAt(top);
+  for (int y = yStart; y < yEnd; ++y, row += stride_, flags += wordsPerRow_) {
+    const float bottom = std::min(static_cast<float>(y + 1), y1);
     const float d = (bottom - top) * dir;
-    // The segment's x where it enters and leaves this row, clamped to the box: what lies left of
-    // the box still covers the pixels to its right.
-    const float xa = std::clamp(x0 + dxdy * (top - y0), 0.f, fw);
-    const float xb = std::clamp(x0 + dxdy * (bottom - y0), 0.f, fw);
+    const float xb = xAt(bottom);
     const float left = std::min(xa, xb), right = std::max(xa, xb);
-    float* row = acc_.data() + static_cast<size_t>(y) * stride_;
     const int i0 = static_cast<int>(left);  // left >= 0, so truncation floors
     const int i1 = ceilInt(right);
-    touch(y, i0, i1);
     if (i1 <= i0 + 1) {
       // Within one pixel: the part of the row right of the segment's mid x.
       const float mid = 0.5f * (xa + xb) - static_cast<float>(i0);
       row[i0] += d * (1 - mid);
       row[i0 + 1] += d * mid;
-      continue;
-    }
-    const float s = 1 / (right - left);
-    const float f0 = left - static_cast<float>(i0);
-    const float a0 = 0.5f * s * (1 - f0) * (1 - f0);
-    const float f1 = right - static_cast<float>(i1) + 1;
-    const float am = 0.5f * s * f1 * f1;
-    row[i0] += d * a0;
-    if (i1 == i0 + 2) {
-      row[i0 + 1] += d * (1 - a0 - am);
+      work += touch(flags, i0, i0 + 1);
     } else {
-      const float a1 = s * (1.5f - f0);
-      row[i0 + 1] += d * (a1 - a0);
-      for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += d * s;
-      const float a2 = a1 + static_cast<float>(i1 - i0 - 3) * s;
-      row[i1 - 1] += d * (1 - a2 - am);
+      const float s = 1 / (right - left);
+      const float f0 = left - static_cast<float>(i0);
+      const float a0 = 0.5f * s * (1 - f0) * (1 - f0);
+      const float f1 = right - static_cast<float>(i1) + 1;
+      const float am = 0.5f * s * f1 * f1;
+      row[i0] += d * a0;
+      if (i1 == i0 + 2) {
+        row[i0 + 1] += d * (1 - a0 - am);
+      } else {
+        const float a1 = s * (1.5f - f0);
+        row[i0 + 1] += d * (a1 - a0);
+        for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += d * s;
+        const float a2 = a1 + static_cast<float>(i1 - i0 - 3) * s;
+        row[i1 - 1] += d * (1 - a2 - am);
+      }
+      row[i1] += d * am;
+      work += touch(flags, i0, i1);
     }
-    row[i1] += d * am;
+    top = bottom;
+    xa = xb;
   }
+  work_ += work;
 }
 
 void CoverageMask::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
@@ -86,16 +110,9 @@ void CoverageMask::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
   }
 }
 
-void CoverageMask::touch(int y, int x0, int x1) {
-  uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
-  const int b1 = std::min(x1 + 1, stride_ - 1) >> BLOCK_SHIFT;
-  for (int b = x0 >> BLOCK_SHIFT; b <= b1; ++b) flags[b >> 6] |= uint64_t{1} << (b & 63);
-  work_ += (b1 - (x0 >> BLOCK_SHIFT) + 1) * BLOCK;
-}
-
 void CoverageMask::reset(const QRect& box) {
   box_ = box;
-  stride_ = box.width() + 2;
+  stride_ = (box.width() + 2 + BLOCK - 1) & ~(BLOCK - 1);
   wordsPerRow_ = ((stride_ + BLOCK - 1) / BLOCK + 63) / 64;
   const size_t cells = static_cast<size_t>(stride_) * box.height();
   if (acc_.size() < cells) acc_.resize(cells, 0.f);
