@@ -47,17 +47,20 @@ class CoverageMask {
  private:
   static constexpr int BLOCK_SHIFT = 2;
   static constexpr int BLOCK = 1 << BLOCK_SHIFT;
-  // Coverages of touched blocks gathered before they are handed over; longer runs go in pieces.
-  static constexpr int CHUNK = 64 * BLOCK;
 
   // Readies the empty mask over `box`; finish adds the enclosed area to the work.
   void reset(const QRect& box);
   void finish();
-  void addLine(QPointF a, QPointF b);
-  void addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
+  // Adds the edges between consecutive points of points[0..n).
+  void addPolyline(const QPointF* points, int n);
+  // Appends the lines that replace the cubic from p0, the outline's last point, to the outline.
+  void flattenCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
+  // Adds the edges of the outline, closed, and empties it.
+  void closeOutline();
   static int touch(uint64_t* flags, int x0, int x1);
+  [[gnu::noinline]] static void touchWords(uint64_t* flags, int b0, int b1);
   template <bool EvenOdd, class Fill, class Blend>
-  void sweepRows(int begin, int end, Fill& fill, Blend& blend);
+  void sweepRows(int begin, int end, Fill fill, Blend blend);
   template <bool EvenOdd>
   static uint8_t coverage(float sum);
   // Sweeps the block of cells from `sum` on, clearing it, into its pixels' coverages.
@@ -71,6 +74,7 @@ class CoverageMask {
   double area_ = 0;
   std::vector<float> acc_;         // kept all zero between fills
   std::vector<uint64_t> touched_;  // kept all zero between fills
+  std::vector<QPointF> outline_;   // the subpath being added, in box pixels
 };
 
 template <bool EvenOdd>
@@ -87,14 +91,13 @@ inline uint8_t CoverageMask::coverage(float sum) {
 
 template <bool EvenOdd>
 inline void CoverageMask::coverBlock(float* cells, float& sum, uint8_t* out) {
-  static_assert(BLOCK == 4, "one block is one vector of four sums");
+  static_assert(BLOCK == 4, "a block is one vector of four sums");
   // The running sum stays serial, so every pixel gets the very float it would one at a time.
   const float s0 = sum + cells[0], s1 = s0 + cells[1], s2 = s1 + cells[2], s3 = s2 + cells[3];
   sum = s3;
 #if defined(__SSE2__)
-  _mm_storeu_ps(cells, _mm_setzero_ps());
-  __m128 c = _mm_and_ps(_mm_setr_ps(s0, s1, s2, s3), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
   const __m128 one = _mm_set1_ps(1);
+  __m128 c = _mm_and_ps(_mm_setr_ps(s0, s1, s2, s3), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
   if constexpr (EvenOdd) {
     // fmod(c, 2) is c - 2 trunc(c / 2), exact in floats; from 2^24 on every float is even.
     c = _mm_min_ps(c, _mm_set1_ps(16777216.f));
@@ -105,16 +108,15 @@ inline void CoverageMask::coverBlock(float* cells, float& sum, uint8_t* out) {
   } else {
     c = _mm_min_ps(one, c);  // as std::min(c, 1.f)
   }
-  const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
-  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), _mm_setzero_si128());
-  const auto four = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-  std::memcpy(out, &four, 4);
+  const __m128i values = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
+  const __m128i words = _mm_packs_epi32(values, values);
+  const auto four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  std::memcpy(out, &four, BLOCK);
+  _mm_storeu_ps(cells, _mm_setzero_ps());
 #else
   const float sums[BLOCK] = {s0, s1, s2, s3};
-  for (int i = 0; i < BLOCK; ++i) {
-    cells[i] = 0;
-    out[i] = coverage<EvenOdd>(sums[i]);
-  }
+  for (int i = 0; i < BLOCK; ++i) out[i] = coverage<EvenOdd>(sums[i]);
+  std::fill_n(cells, BLOCK, 0.f);
 #endif
 }
 
@@ -127,40 +129,39 @@ void CoverageMask::sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Ble
 }
 
 template <bool EvenOdd, class Fill, class Blend>
-void CoverageMask::sweepRows(int begin, int end, Fill& fill, Blend& blend) {
-  const int w = box_.width(), left = box_.x();
-  uint8_t cover[CHUNK];
+void CoverageMask::sweepRows(int begin, int end, Fill fill, Blend blend) {
+  // Read once: a blended pixel could be any of the members, as far as the compiler knows.
+  const int w = box_.width(), left = box_.x(), top = box_.y(), stride = stride_, words = wordsPerRow_;
+  float* const acc = acc_.data();
+  uint64_t* const touched = touched_.data();
   for (int y = begin; y < end; ++y) {
-    float* row = acc_.data() + static_cast<size_t>(y) * stride_;
-    uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
-    const int ty = box_.y() + y;
+    float* row = acc + static_cast<size_t>(y) * stride;
+    uint64_t* flags = touched + static_cast<size_t>(y) * words;
+    const int ty = top + y;
     float sum = 0;
-    int x = 0;         // pixels left of x are handed over or in `cover`
-    int gathered = 0;  // the pixels from x - gathered to x are in `cover`
-    const auto handOver = [&] {
-      if (gathered) blend(ty, left + x - gathered, gathered, cover);
-      gathered = 0;
-    };
-    for (int word = 0; word < wordsPerRow_; ++word) {
+    int x = 0;  // pixels left of x are handed over
+    for (int word = 0; word < words; ++word) {
       for (uint64_t bits = flags[word]; bits; bits &= bits - 1) {
         const int bx = (word * 64 + std::countr_zero(bits)) << BLOCK_SHIFT;
+        float* cells = row + bx;
         if (bx >= w) {
           // Cells right of the box hold what edges there add; no pixel needs them.
-          std::fill_n(row + bx, BLOCK, 0.f);
+          std::fill_n(cells, BLOCK, 0.f);
           continue;
         }
-        if (bx > x || gathered == CHUNK) {
-          handOver();
-          if (bx > x)
-            if (const uint8_t c = coverage<EvenOdd>(sum)) fill(ty, left + x, bx - x, c);
-        }
-        coverBlock<EvenOdd>(row + bx, sum, cover + gathered);
+        if (bx > x)
+          if (const uint8_t c = coverage<EvenOdd>(sum)) fill(ty, left + x, bx - x, c);
+        uint8_t cover[BLOCK];
+        coverBlock<EvenOdd>(cells, sum, cover);
+        // A whole block is handed over as such, so the blend knows its length.
+        if (bx + BLOCK <= w)
+          blend(ty, left + bx, BLOCK, cover);
+        else
+          blend(ty, left + bx, w - bx, cover);
         x = std::min(bx + BLOCK, w);
-        gathered += x - bx;
       }
       flags[word] = 0;
     }
-    handOver();
     if (x < w)
       if (const uint8_t c = coverage<EvenOdd>(sum)) fill(ty, left + x, w - x, c);
   }
