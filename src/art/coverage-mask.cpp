@@ -23,15 +23,14 @@ inline int ceilInt(float v) {
 
 }  // namespace
 
-// Marks the blocks of pixels x0..x1 in a row's flags; returns how many pixels they hold. The
-// blocks of one edge in one row nearly always share a flag word.
-inline int CoverageMask::touch(uint64_t* flags, int x0, int x1) {
+// Marks the blocks of pixels x0..x1 in a row's flags. The blocks of one edge in one row nearly
+// always share a flag word.
+inline void CoverageMask::touch(uint64_t* flags, int x0, int x1) {
   const int b0 = x0 >> BLOCK_SHIFT, b1 = x1 >> BLOCK_SHIFT;
   if (b0 >> 6 == b1 >> 6) [[likely]]
     flags[b0 >> 6] |= ((uint64_t{2} << (b1 - b0)) - 1) << (b0 & 63);
   else
     touchWords(flags, b0, b1);
-  return (b1 - b0 + 1) * BLOCK;
 }
 
 void CoverageMask::touchWords(uint64_t* flags, int b0, int b1) {
@@ -60,22 +59,26 @@ void CoverageMask::addPolyline(const QPointF* points, int n) {
     const int yStart = std::max(0, floorInt(std::min(std::max(y0, -1.f), fh)));
     const int yEnd = std::min(h, ceilInt(std::min(y1, fh)));
     if (yStart >= yEnd) continue;
+    // Roughly the pixels of the blocks it touches: one or two a row, and its width.
+    work += (yEnd - yStart) * BLOCK + static_cast<long long>(std::min(std::abs(x1 - x0), fw));
     const float dxdy = (x1 - x0) / (y1 - y0);
     // The edge's x at height v, clamped to the box: what lies left of the box still covers the
     // pixels to its right.
     const auto xAt = [&](float v) { return std::min(std::max(x0 + dxdy * (v - y0), 0.f), fw); };
     float* row = acc + static_cast<size_t>(yStart) * stride;
+    float* const rowEnd = acc + static_cast<size_t>(yEnd) * stride;
     uint64_t* flags = touched + static_cast<size_t>(yStart) * words;
-    // Where the edge enters each row; the next row is entered where this one is left.
+    // Where the edge enters each row; the next row is entered where this one is left. The rows'
+    // lower sides are counted in floats, exact below 2^24.
     float top = std::max(static_cast<float>(yStart), y0), xa = xAt(top);
-    for (int y = yStart; y < yEnd; ++y, row += stride, flags += words) {
-      const float bottom = std::min(static_cast<float>(y + 1), y1);
+    for (float next = static_cast<float>(yStart + 1); row != rowEnd; next += 1, row += stride, flags += words) {
+      const float bottom = std::min(next, y1);
       const float d = (bottom - top) * dir;
       const float xb = xAt(bottom);
       const float left = std::min(xa, xb), right = std::max(xa, xb);
       const int i0 = static_cast<int>(left);  // left >= 0, so truncation floors
       const int i1 = ceilInt(right);
-      work += touch(flags, i0, std::max(i1, i0 + 1));
+      touch(flags, i0, std::max(i1, i0 + 1));
       if (i1 <= i0 + 1) {
         // Within one pixel: the part of the row right of the edge's mid x.
         const float mid = 0.5f * (xa + xb) - static_cast<float>(i0);

@@ -57,7 +57,7 @@ class CoverageMask {
   void flattenCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
   // Adds the edges of the outline, closed, and empties it.
   void closeOutline();
-  static int touch(uint64_t* flags, int x0, int x1);
+  static void touch(uint64_t* flags, int x0, int x1);
   [[gnu::noinline]] static void touchWords(uint64_t* flags, int b0, int b1);
   template <bool EvenOdd, class Fill, class Blend>
   void sweepRows(int begin, int end, Fill fill, Blend blend);
