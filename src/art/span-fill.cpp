@@ -52,13 +52,25 @@ void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& targe
   // Taken once, before rows are shared: bits() may detach the image.
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
+  const int width = target.width();
   forRowBands(mask.box().height(), threads, mask.work(), [&](int begin, int end) {
     // Held by value: a pixel store could otherwise overwrite them, as far as the compiler knows,
     // and they would be read again for every run.
     const auto row = [bits, stride](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    const auto blend = [row, color, width](int y, int x, int n, const uint8_t* cover) {
+      // Fewer than four pixels end at the box's right side; where the surface goes on they are
+      // blended as four, the others at coverage 0, which leaves them as they are.
+      constexpr int GROUP = 4;
+      if (n < GROUP && x + GROUP <= width) {
+        uint8_t group[GROUP] = {};
+        std::copy_n(cover, n, group);
+        blendCoverage(row(y, x), group, GROUP, color);
+      } else {
+        blendCoverage(row(y, x), cover, n, color);
+      }
+    };
     mask.sweep(
-        begin, end, rule, [row, color](int y, int x, int n, uint8_t c) { blendRun(row(y, x), n, color, c); },
-        [row, color](int y, int x, int n, const uint8_t* cover) { blendCoverage(row(y, x), cover, n, color); });
+        begin, end, rule, [row, color](int y, int x, int n, uint8_t c) { blendRun(row(y, x), n, color, c); }, blend);
   });
 }
 
