@@ -96,19 +96,23 @@ inline void CoverageMask::coverBlock(float* cells, float& sum, uint8_t* out) {
   const float s0 = sum + cells[0], s1 = s0 + cells[1], s2 = s1 + cells[2], s3 = s2 + cells[3];
   sum = s3;
 #if defined(__SSE2__)
-  const __m128 one = _mm_set1_ps(1);
-  __m128 c = _mm_and_ps(_mm_setr_ps(s0, s1, s2, s3), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  // |sum| by shifting the sign bit out, which needs no constant.
+  const __m128i bits = _mm_castps_si128(_mm_setr_ps(s0, s1, s2, s3));
+  __m128 c = _mm_castsi128_ps(_mm_srli_epi32(_mm_slli_epi32(bits, 1), 1));
+  const __m128 scale = _mm_set1_ps(255);
   if constexpr (EvenOdd) {
     // fmod(c, 2) is c - 2 trunc(c / 2), exact in floats; from 2^24 on every float is even.
+    const __m128 one = _mm_set1_ps(1);
     c = _mm_min_ps(c, _mm_set1_ps(16777216.f));
     const __m128 halves = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(c, _mm_set1_ps(0.5f))));
     c = _mm_sub_ps(c, _mm_add_ps(halves, halves));
     const __m128 over = _mm_cmpgt_ps(c, one);
-    c = _mm_or_ps(_mm_and_ps(over, _mm_sub_ps(_mm_set1_ps(2), c)), _mm_andnot_ps(over, c));
+    c = _mm_mul_ps(_mm_or_ps(_mm_and_ps(over, _mm_sub_ps(_mm_add_ps(one, one), c)), _mm_andnot_ps(over, c)), scale);
   } else {
-    c = _mm_min_ps(one, c);  // as std::min(c, 1.f)
+    // min(c, 1) * 255 as min(c * 255, 255): the same float below 1, and 255 from 1 on.
+    c = _mm_min_ps(scale, _mm_mul_ps(c, scale));
   }
-  const __m128i values = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, _mm_set1_ps(255)), _mm_set1_ps(0.5f)));
+  const __m128i values = _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
   const __m128i words = _mm_packs_epi32(values, values);
   const auto four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
   std::memcpy(out, &four, BLOCK);
