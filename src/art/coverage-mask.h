@@ -5,8 +5,8 @@
 // road across the map) in time that grows with their crossings. Solid fills are instead
 // rasterized here: each edge adds the exact signed area it covers to the pixels it passes
 // (signed-area accumulation), and a sweep turns the running sums into runs of coverage. Only the
-// 8-pixel blocks an edge touches are swept one pixel at a time; between them coverage is
-// constant, so the cost follows the edges and the pixels covered, not the bounding box.
+// 4-pixel blocks an edge touches are swept pixel by pixel; between them coverage is constant, so
+// the cost follows the edges and the pixels covered, not the bounding box.
 #pragma once
 
 #include <QPainterPath>
@@ -16,7 +16,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolva::art {
 
@@ -41,29 +45,42 @@ class CoverageMask {
   void sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Blend&& blend);
 
  private:
-  static constexpr int BLOCK_SHIFT = 3;
+  static constexpr int BLOCK_SHIFT = 2;
   static constexpr int BLOCK = 1 << BLOCK_SHIFT;
 
   // Readies the empty mask over `box`; finish adds the enclosed area to the work.
   void reset(const QRect& box);
   void finish();
-  void addLine(QPointF a, QPointF b);
-  void addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
-  void touch(int y, int x0, int x1);
-  static uint8_t coverage(float sum, Qt::FillRule rule);
+  // Adds the edges between consecutive points of points[0..n).
+  void addPolyline(const QPointF* points, int n);
+  // Appends the lines that replace the cubic from p0, the outline's last point, to the outline.
+  void flattenCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
+  // Adds the edges of the outline, closed, and empties it.
+  void closeOutline();
+  static void touch(uint64_t* flags, int x0, int x1);
+  [[gnu::noinline]] static void touchWords(uint64_t* flags, int b0, int b1);
+  template <bool EvenOdd, class Fill, class Blend>
+  void sweepRows(int begin, int end, Fill fill, Blend blend);
+  template <bool EvenOdd>
+  static uint8_t coverage(float sum);
+  // Sweeps the block of cells from `sum` on, clearing it, into its pixels' coverages.
+  template <bool EvenOdd>
+  static void coverBlock(float* cells, float& sum, uint8_t* out);
 
   QRect box_;
-  int stride_ = 0;      // floats per row: the box's width and two for edges at its right side
+  int stride_ = 0;       // floats per row: the box's width and two for edges at its right side, in whole blocks
   int wordsPerRow_ = 0;  // 64-bit words of touched-block flags per row
   long long work_ = 0;
   double area_ = 0;
   std::vector<float> acc_;         // kept all zero between fills
   std::vector<uint64_t> touched_;  // kept all zero between fills
+  std::vector<QPointF> outline_;   // the subpath being added, in box pixels
 };
 
-inline uint8_t CoverageMask::coverage(float sum, Qt::FillRule rule) {
+template <bool EvenOdd>
+inline uint8_t CoverageMask::coverage(float sum) {
   float c = std::abs(sum);
-  if (rule == Qt::OddEvenFill) {
+  if constexpr (EvenOdd) {
     c = std::fmod(c, 2.f);
     if (c > 1) c = 2 - c;
   } else {
@@ -72,41 +89,85 @@ inline uint8_t CoverageMask::coverage(float sum, Qt::FillRule rule) {
   return static_cast<uint8_t>(c * 255 + 0.5f);
 }
 
+template <bool EvenOdd>
+inline void CoverageMask::coverBlock(float* cells, float& sum, uint8_t* out) {
+  static_assert(BLOCK == 4, "a block is one vector of four sums");
+  // The running sum stays serial, so every pixel gets the very float it would one at a time.
+  const float s0 = sum + cells[0], s1 = s0 + cells[1], s2 = s1 + cells[2], s3 = s2 + cells[3];
+  sum = s3;
+#if defined(__SSE2__)
+  // |sum| by shifting the sign bit out, which needs no constant.
+  const __m128i bits = _mm_castps_si128(_mm_setr_ps(s0, s1, s2, s3));
+  __m128 c = _mm_castsi128_ps(_mm_srli_epi32(_mm_slli_epi32(bits, 1), 1));
+  const __m128 scale = _mm_set1_ps(255);
+  if constexpr (EvenOdd) {
+    // fmod(c, 2) is c - 2 trunc(c / 2), exact in floats; from 2^24 on every float is even.
+    const __m128 one = _mm_set1_ps(1);
+    c = _mm_min_ps(c, _mm_set1_ps(16777216.f));
+    const __m128 halves = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_mul_ps(c, _mm_set1_ps(0.5f))));
+    c = _mm_sub_ps(c, _mm_add_ps(halves, halves));
+    const __m128 over = _mm_cmpgt_ps(c, one);
+    c = _mm_mul_ps(_mm_or_ps(_mm_and_ps(over, _mm_sub_ps(_mm_add_ps(one, one), c)), _mm_andnot_ps(over, c)), scale);
+  } else {
+    // min(c, 1) * 255 as min(c * 255, 255): the same float below 1, and 255 from 1 on.
+    c = _mm_min_ps(scale, _mm_mul_ps(c, scale));
+  }
+  const __m128i values = _mm_cvttps_epi32(_mm_add_ps(c, _mm_set1_ps(0.5f)));
+  const __m128i words = _mm_packs_epi32(values, values);
+  const auto four = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  std::memcpy(out, &four, BLOCK);
+  _mm_storeu_ps(cells, _mm_setzero_ps());
+#else
+  const float sums[BLOCK] = {s0, s1, s2, s3};
+  for (int i = 0; i < BLOCK; ++i) out[i] = coverage<EvenOdd>(sums[i]);
+  std::fill_n(cells, BLOCK, 0.f);
+#endif
+}
+
 template <class Fill, class Blend>
 void CoverageMask::sweep(int begin, int end, Qt::FillRule rule, Fill&& fill, Blend&& blend) {
-  const int w = box_.width(), left = box_.x();
-  std::vector<uint8_t> edge(static_cast<size_t>(w) + BLOCK);
+  if (rule == Qt::OddEvenFill)
+    sweepRows<true>(begin, end, fill, blend);
+  else
+    sweepRows<false>(begin, end, fill, blend);
+}
+
+template <bool EvenOdd, class Fill, class Blend>
+void CoverageMask::sweepRows(int begin, int end, Fill fill, Blend blend) {
+  // Read once: a blended pixel could be any of the members, as far as the compiler knows.
+  const int w = box_.width(), left = box_.x(), top = box_.y(), stride = stride_, words = wordsPerRow_;
+  float* const acc = acc_.data();
+  uint64_t* const touched = touched_.data();
   for (int y = begin; y < end; ++y) {
-    float* row = acc_.data() + static_cast<size_t>(y) * stride_;
-    uint64_t* flags = touched_.data() + static_cast<size_t>(y) * wordsPerRow_;
-    const int ty = box_.y() + y;
+    float* row = acc + static_cast<size_t>(y) * stride;
+    uint64_t* flags = touched + static_cast<size_t>(y) * words;
+    const int ty = top + y;
     float sum = 0;
-    int x = 0;           // pixels left of x are done
-    int edgeStart = 0;   // the pixels from edgeStart to x are in `edge`, not yet handed over
-    const auto flushEdge = [&] {
-      if (x > edgeStart) blend(ty, left + edgeStart, x - edgeStart, edge.data());
-    };
-    for (int word = 0; word < wordsPerRow_; ++word) {
+    int x = 0;  // pixels left of x are handed over
+    for (int word = 0; word < words; ++word) {
       for (uint64_t bits = flags[word]; bits; bits &= bits - 1) {
         const int bx = (word * 64 + std::countr_zero(bits)) << BLOCK_SHIFT;
-        if (bx > x && x < w) {
-          flushEdge();
-          if (const uint8_t c = coverage(sum, rule)) fill(ty, left + x, std::min(bx, w) - x, c);
-          edgeStart = x = std::min(bx, w);
+        float* cells = row + bx;
+        if (bx >= w) {
+          // Cells right of the box hold what edges there add; no pixel needs them.
+          std::fill_n(cells, BLOCK, 0.f);
+          continue;
         }
-        const int bend = std::min(bx + BLOCK, stride_);
-        for (int i = bx; i < bend; ++i) {
-          sum += row[i];
-          row[i] = 0;
-          if (i < w) edge[i - edgeStart] = coverage(sum, rule);
-        }
-        x = std::max(x, std::min(bend, w));
+        if (bx > x)
+          if (const uint8_t c = coverage<EvenOdd>(sum)) fill(ty, left + x, bx - x, c);
+        uint8_t cover[BLOCK];
+        coverBlock<EvenOdd>(cells, sum, cover);
+        // A whole block is handed over as such, so the blend knows its length.
+        if (bx + BLOCK <= w)
+          blend(ty, left + bx, BLOCK, cover);
+        else
+          blend(ty, left + bx, w - bx, cover);
+        x = std::min(bx + BLOCK, w);
       }
       flags[word] = 0;
     }
-    flushEdge();
     if (x < w)
-      if (const uint8_t c = coverage(sum, rule)) fill(ty, left + x, w - x, c);
+      if (const uint8_t c = coverage<EvenOdd>(sum)) fill(ty, left + x, w - x, c);
   }
 }
 

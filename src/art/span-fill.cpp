@@ -43,18 +43,34 @@ void prefetchBox(const QImage& target, const QRect& box) {
   constexpr long long MOST_PIXELS = 16384;
   const QRect area = box.intersected(target.rect());
   if (area.isEmpty() || static_cast<long long>(area.width()) * area.height() > MOST_PIXELS) return;
-  for (int y = area.top(); y <= area.bottom(); ++y) prefetchRow(target, y, area.left(), area.width());
+  const uchar* bits = target.constBits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) prefetchPixels(bits + y * stride, area.left(), area.width());
 }
 
 void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads) {
   // Taken once, before rows are shared: bits() may detach the image.
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
+  const int width = target.width();
   forRowBands(mask.box().height(), threads, mask.work(), [&](int begin, int end) {
-    const auto row = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    // Held by value: a pixel store could otherwise overwrite them, as far as the compiler knows,
+    // and they would be read again for every run.
+    const auto row = [bits, stride](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    const auto blend = [row, color, width](int y, int x, int n, const uint8_t* cover) {
+      // Fewer than four pixels end at the box's right side; where the surface goes on they are
+      // blended as four, the others at coverage 0, which leaves them as they are.
+      constexpr int GROUP = 4;
+      if (n < GROUP && x + GROUP <= width) {
+        uint8_t group[GROUP] = {};
+        std::copy_n(cover, n, group);
+        blendCoverage(row(y, x), group, GROUP, color);
+      } else {
+        blendCoverage(row(y, x), cover, n, color);
+      }
+    };
     mask.sweep(
-        begin, end, rule, [&](int y, int x, int n, uint8_t c) { blendRun(row(y, x), n, color, c); },
-        [&](int y, int x, int n, const uint8_t* cover) { blendCoverage(row(y, x), cover, n, color); });
+        begin, end, rule, [row, color](int y, int x, int n, uint8_t c) { blendRun(row(y, x), n, color, c); }, blend);
   });
 }
 

@@ -80,18 +80,22 @@ inline void blendCoverage(QRgb* d, const uint8_t* cover, int n, QRgb color) {
   }
 }
 
-// Asks for n pixels from (x, y) of `target` to be brought into the cache; rows outside are skipped.
-inline void prefetchRow(const QImage& target, int y, int x, int n) {
+// Asks for n > 0 pixels from x of a row of 32-bit pixels to be brought into the cache.
+inline void prefetchPixels(const uchar* row, int x, int n) {
 #if defined(__SSE2__)
-  if (y < 0 || y >= target.height() || n <= 0) return;
   constexpr uintptr_t LINE = 64;
-  const uchar* row = target.constBits() + y * target.bytesPerLine();
   const uintptr_t last = reinterpret_cast<uintptr_t>(row + 4 * (x + n - 1));
   for (uintptr_t at = reinterpret_cast<uintptr_t>(row + 4 * x) & ~(LINE - 1); at <= last; at += LINE)
     _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
 #else
-  (void)target, (void)y, (void)x, (void)n;
+  (void)row, (void)x, (void)n;
 #endif
+}
+
+// Asks for n pixels from (x, y) of `target` to be brought into the cache; rows outside are skipped.
+inline void prefetchRow(const QImage& target, int y, int x, int n) {
+  if (y < 0 || y >= target.height() || n <= 0) return;
+  prefetchPixels(target.constBits() + y * target.bytesPerLine(), x, n);
 }
 
 // Asks for the pixels of a small box of `target` to be brought into the cache, so that reading them

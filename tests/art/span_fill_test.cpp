@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainterPath>
 #include <vector>
 
 namespace tolva::art {
@@ -50,6 +51,35 @@ TEST(BlendRect, BlendsWholeRowsAsSinglePixelsWould) {
       const auto c = static_cast<uint8_t>(static_cast<float>(cx * cy) * 255 + 0.5f);
       EXPECT_EQ(target.pixel(x, y), reference(before.pixel(x, y), color, c)) << x << "," << y;
     }
+}
+
+TEST(BlendSolid, BlendsEachPixelByItsCoverageUpToTheBoxSides) {
+  // A triangle whose box ends a few pixels short of the surface's right side and at it, widths no
+  // multiple of four: pixels past the box stay as they were, the others blend by their coverage.
+  for (const int right : {15, 23}) {
+    QImage target(23, 9, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 23; ++x)
+        reinterpret_cast<QRgb*>(target.scanLine(y))[x] = qPremultiply(qRgba(x * 11, 200 - y * 20, 90, 60 + x * 8));
+    const QImage before = target.copy();
+    QPainterPath triangle;
+    triangle.moveTo(2.3, 0.5);
+    triangle.lineTo(right, 4.2);
+    triangle.lineTo(3.7, 8.9);
+    const QRect box(1, 0, right - 1, 9);
+    const QRgb color = qPremultiply(qRgba(40, 120, 200, 180));
+    CoverageMask mask;
+    std::vector<QRgb> tile;
+    mask.rasterize(triangle, QTransform(), box);
+    const QImage coverage = solidTile(mask, Qt::WindingFill, 0xffffffff, tile).copy();
+    mask.rasterize(triangle, QTransform(), box);
+    blendSolid(mask, Qt::WindingFill, color, target, 1);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 23; ++x) {
+        const auto c = box.contains(x, y) ? static_cast<uint8_t>(qAlpha(coverage.pixel(x - box.x(), y))) : uint8_t{0};
+        EXPECT_EQ(target.pixel(x, y), reference(before.pixel(x, y), color, c)) << right << ": " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace
