@@ -675,9 +675,13 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   const QRect area = shadow.area();
-  for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
+  // The shadow's rows lie on the surface: only those past its last need leaving out.
+  const auto prefetch = [&](int y) {
+    if (y <= area.bottom()) prefetchPixels(bits + y * stride, area.left(), area.width());
+  };
+  for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetch(y);
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
-    prefetchRow(image, y + PREFETCH_ROWS, area.left(), area.width());
+    prefetch(y + PREFETCH_ROWS);
     blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
   });
 }
@@ -877,9 +881,10 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const QRgb c = byteMul(premultiplied, opacity);
+    const int height = image.height();
     s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
       // The stroke likely covers about the same columns a few rows on: ask for them now.
-      prefetchRow(image, y + PREFETCH_ROWS, x, n);
+      if (y + PREFETCH_ROWS < height) prefetchPixels(bits + (y + PREFETCH_ROWS) * stride, x, n);
       blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, cover, n, c);
     });
     return true;

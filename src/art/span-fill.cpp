@@ -18,7 +18,13 @@ void blendRun(QRgb* d, int n, QRgb color, uint8_t c) {
   }
   const QRgb s = c == 255 ? color : scalePixel(color, c);
   const uint32_t k = 255 - qAlpha(s);
-  int i = n >= 8 && wideBlendsAvailable() ? blendSolidWide(d, n, s) : 0;
+  int i = 0;
+  // The edge columns of a rectangle come one pixel at a time: no vectors to ready for them.
+  if (n < 4) {
+    for (; i < n; ++i) d[i] = s + byteMul(d[i], k);
+    return;
+  }
+  if (n >= 8 && wideBlendsAvailable()) i = blendSolidWide(d, n, s);
 #if defined(__SSE2__)
   const __m128i s16 = simd::widenLow(_mm_set1_epi32(static_cast<int>(s)));
   const __m128i k16 = _mm_set1_epi16(static_cast<short>(k));
