@@ -123,27 +123,84 @@ void scaleAlpha(QImage& image, double k) {
 
 // The shadow's premultiplied pixel where its blurred alpha is whole: the shadow colour times the
 // global alpha, as fills take their colour. Each shadow value scales it as coverage scales a fill.
-QRgb shadowInk(Color color, double globalAlpha) {
+QRgb shadowPixel(Color color, double globalAlpha) {
   return byteMul(qPremultiply(toQColor(color).rgba()), static_cast<uint32_t>(std::lround(globalAlpha * 255)));
 }
 
-void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, QRgb ink) {
+// The shadow's pixel for each shadow value, kept for the last colour, as shadows come in runs of
+// one style: looking them up blends faster than scaling the colour anew, with the same pixels.
+struct ShadowInk {
+  QRgb color = 0;
+  bool ready = false;
+  std::array<QRgb, 256> pixels;
+  std::array<uint32_t, 256> keep;  // 255 minus each pixel's alpha
+#if defined(__SSE2__)
+  // The same, a channel to a 16-bit lane, as the vector blend takes them.
+  std::array<uint64_t, 256> wide, wideKeep;
+#endif
+};
+
+const ShadowInk& shadowInk(ShadowInk& ink, QRgb color) {
+  if (ink.ready && ink.color == color) return ink;
+  ink.color = color;
+  ink.ready = true;
+  for (int v = 0; v < 256; ++v) {
+    ink.pixels[v] = scalePixel(color, static_cast<uint32_t>(v));
+    ink.keep[v] = 255 - qAlpha(ink.pixels[v]);
+#if defined(__SSE2__)
+    ink.wide[v] = 0;
+    for (int shift = 0; shift < 32; shift += 8) ink.wide[v] |= uint64_t{(ink.pixels[v] >> shift) & 0xff} << (2 * shift);
+    ink.wideKeep[v] = ink.keep[v] * 0x0001000100010001u;
+#endif
+  }
+  return ink;
+}
+
+// Blends the ink's pixel for each of n shadow values source-over onto the pixels at d.
+void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Value 0 is transparent ink, which leaves its pixel unchanged, so groups are blended whole.
+  // The ink comes widened, with its alpha's complement beside it, ready for the blend.
+  const auto pair = [](const std::array<uint64_t, 256>& table, uint8_t a, uint8_t b) {
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[a])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[b])));
+  };
+  for (; x + 4 <= n; x += 4) {
+    const uint8_t* v = values + x;
+    uint32_t four;
+    std::memcpy(&four, v, 4);
+    if (!four) continue;
+    __m128i* at = reinterpret_cast<__m128i*>(d + x);
+    const __m128i dst = _mm_loadu_si128(at);
+    const __m128i low = _mm_add_epi16(pair(ink.wide, v[0], v[1]),
+                                      simd::byteMul(simd::widenLow(dst), pair(ink.wideKeep, v[0], v[1])));
+    const __m128i high = _mm_add_epi16(pair(ink.wide, v[2], v[3]),
+                                       simd::byteMul(simd::widenHigh(dst), pair(ink.wideKeep, v[2], v[3])));
+    _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < n; ++x)
+    if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
+}
+
+void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
   const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
   if (area.isEmpty()) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y)
-    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
-                  plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()),
-                  area.width(), ink);
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
+             plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), area.width(),
+             ink);
 }
 
-QImage colorize(const AlphaPlane& plane, QRgb ink) {
+QImage colorize(const AlphaPlane& plane, const ShadowInk& ink) {
   QImage out(plane.width, plane.height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < plane.height; ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
     const uint8_t* in = plane.data.data() + static_cast<size_t>(y) * plane.width;
-    for (int x = 0; x < plane.width; ++x) row[x] = scalePixel(ink, in[x]);
+    for (int x = 0; x < plane.width; ++x) row[x] = ink.pixels[in[x]];
   }
   return out;
 }
@@ -269,6 +326,7 @@ struct Canvas2D::Surface {
   MipmapCache reduced{1};
   // A few are enough: the copies catch up at every frame that draws this surface.
   ImageChanges changes{32};
+  ShadowInk shadowInk;
   CapsuleCoverage capsules;
   PolygonStroker stroker;
 };
@@ -645,7 +703,7 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
 void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset) {
   const State& s = *state_;
   if (plane.data.empty()) return;
-  const QRgb ink = shadowInk(s.shadowColor, s.globalAlpha);
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, shadowPixel(s.shadowColor, s.globalAlpha));
   QPoint at = offset + plane.origin;
   // Source-over without a clip is blended here, with no picture of the shadow made first.
   if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
@@ -670,19 +728,15 @@ void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const 
     compositeShadow(p, shadow.plane(hidden), QPoint(0, 0));
     return;
   }
-  const QRgb ink = shadowInk(s.shadowColor, s.globalAlpha);
+  const ShadowInk& ink = shadowInk(surface_->shadowInk, shadowPixel(s.shadowColor, s.globalAlpha));
   QImage& image = surface_->image;
   uchar* bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
   const QRect area = shadow.area();
-  // The shadow's rows lie on the surface: only those past its last need leaving out.
-  const auto prefetch = [&](int y) {
-    if (y <= area.bottom()) prefetchPixels(bits + y * stride, area.left(), area.width());
-  };
-  for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetch(y);
+  for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
-    prefetch(y + PREFETCH_ROWS);
-    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
+    prefetchRow(image, y + PREFETCH_ROWS, area.left(), area.width());
+    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
   });
 }
 
