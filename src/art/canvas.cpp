@@ -184,6 +184,8 @@ void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
     if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
 }
 
+// Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
+// pixel (0, 0) at `at`; what falls outside the target is skipped.
 void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
   const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
   if (area.isEmpty()) return;
