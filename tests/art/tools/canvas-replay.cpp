@@ -528,20 +528,19 @@ uint32_t adler32(uint32_t adler, const uint8_t* p, size_t n) {
   return b << 16 | a;
 }
 
-void putBigEndian(std::ostream& out, uint32_t v) {
-  const char bytes[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                         static_cast<char>(v)};
-  out.write(bytes, 4);
+// A 32-bit value as PNG stores it, most significant byte first.
+std::array<char, 4> bigEndian(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
 // A PNG chunk written straight through to `out`, its CRC kept as it goes.
 class Chunk {
  public:
   Chunk(std::ostream& out, const char* type, size_t length) : out_(out) {
-    putBigEndian(out_, static_cast<uint32_t>(length));
+    out_.write(bigEndian(static_cast<uint32_t>(length)).data(), 4);
     put(type, 4);
   }
-  ~Chunk() { putBigEndian(out_, crc_); }
+  ~Chunk() { out_.write(bigEndian(crc_).data(), 4); }
   Chunk(const Chunk&) = delete;
   Chunk& operator=(const Chunk&) = delete;
 
@@ -549,11 +548,7 @@ class Chunk {
     crc_ = crc32(crc_, static_cast<const uint8_t*>(p), n);
     out_.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
   }
-  void putWord(uint32_t v) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-    put(bytes, 4);
-  }
+  void putWord(uint32_t v) { put(bigEndian(v).data(), 4); }
 
  private:
   std::ostream& out_;
