@@ -45,6 +45,15 @@ bool allOpaque(__m128i p) {
 }
 #endif
 
+// One premultiplied pixel as straight RGBA bytes.
+void readPixel(QRgb p, const UnpremultiplyTable& table, uint8_t* out) {
+  const auto& t = table[qAlpha(p)];
+  out[0] = t[qRed(p)];
+  out[1] = t[qGreen(p)];
+  out[2] = t[qBlue(p)];
+  out[3] = static_cast<uint8_t>(qAlpha(p));
+}
+
 void readRow(const QRgb* row, uint8_t* out, int n) {
   const auto& table = unpremultiplyTable();
   int x = 0;
@@ -56,24 +65,10 @@ void readRow(const QRgb* row, uint8_t* out, int n) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapRedBlue(p));
       continue;
     }
-    for (int k = 0; k < 4; ++k) {
-      const QRgb q = row[x + k];
-      const auto& t = table[qAlpha(q)];
-      out[4 * k] = t[qRed(q)];
-      out[4 * k + 1] = t[qGreen(q)];
-      out[4 * k + 2] = t[qBlue(q)];
-      out[4 * k + 3] = static_cast<uint8_t>(qAlpha(q));
-    }
+    for (int k = 0; k < 4; ++k) readPixel(row[x + k], table, out + 4 * k);
   }
 #endif
-  for (; x < n; ++x, out += 4) {
-    const QRgb p = row[x];
-    const auto& t = table[qAlpha(p)];
-    out[0] = t[qRed(p)];
-    out[1] = t[qGreen(p)];
-    out[2] = t[qBlue(p)];
-    out[3] = static_cast<uint8_t>(qAlpha(p));
-  }
+  for (; x < n; ++x, out += 4) readPixel(row[x], table, out);
 }
 
 }  // namespace
