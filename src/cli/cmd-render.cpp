@@ -21,7 +21,7 @@ render::LayerSwitches layersOf(const Args& args) {
   if (!value) return show;
   show.paths = show.markers = show.stamps = show.labels = show.tokens = false;
   const std::string bad = "--layers takes a comma-separated list of paths, markers, stamps, labels, tokens";
-  if (value->empty()) throw Error(bad + ", not an empty one");
+  if (value->empty()) throw UsageError(bad + ", not an empty one");
   size_t from = 0;
   while (from <= value->size()) {
     const size_t comma = std::min(value->find(',', from), value->size());
@@ -37,7 +37,7 @@ render::LayerSwitches layersOf(const Args& args) {
     else if (name == "tokens")
       show.tokens = true;
     else
-      throw Error(bad + "; '" + name + "' is none of them");
+      throw UsageError(bad + "; '" + name + "' is none of them");
     from = comma + 1;
   }
   return show;
