@@ -305,11 +305,12 @@ std::string labelKey(const Label& l, std::string_view st) {
   return pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
 }
 
-std::string decorKey(const Map& map, std::string_view st) {
+std::string decorKey(const Map& map, std::string_view st, const OverlayOptions& o) {
   const Decor& d = map.decor;
   return pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
                                     static_cast<double>(d.scaleBar), static_cast<double>(d.frame), map.kmPerPx,
-                                    static_cast<double>(map.W), static_cast<double>(map.H)});
+                                    static_cast<double>(map.W), static_cast<double>(map.H),
+                                    static_cast<double>(o.endless)});
 }
 
 bool drawsVectors(const OverlayOptions& o) { return o.show.paths || o.show.stamps || o.show.markers; }
@@ -445,10 +446,12 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
   const SeamCopies& copies = sc.copies;
   const double u = sc.u;
   ctx.save();
-  // Inside a frame the map's content stops at the inner frame line.
-  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
+  // Inside a frame the map's content stops at the inner frame line; on a planet only at the top and
+  // bottom, since what crosses the seam goes on at the other edge.
+  if (const double inset = o.decor && !o.endless ? frameInset(map, st) : 0; inset > 0) {
+    const double side = wraps(map) ? 0 : inset;
     ctx.beginPath();
-    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
+    ctx.rect(side, inset, map.W - 2 * side, map.H - 2 * inset);
     ctx.clip();
   }
   // Footprints, paths, stamps and markers are the same from frame to frame but for edits, so at a
@@ -472,7 +475,8 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
     }
   ctx.restore();
   if (o.decor)
-    pictures_.draw(ctx, decorKey(map, st), QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
+    pictures_.draw(ctx, decorKey(map, st, o), QRectF(0, 0, map.W, map.H),
+                   [&](art::Canvas2D& c) { drawDecor(c, map, st, o.endless); });
 }
 
 std::optional<std::string> OverlandArt::overlayKey(const OverlayOptions& o) const {
@@ -482,7 +486,7 @@ std::optional<std::string> OverlandArt::overlayKey(const OverlayOptions& o) cons
   if (drawsVectors(o)) key += vectorsKey(map, st, o);
   if (drawsLabels(map, o))
     for (const Label& l : map.labels) key += labelKey(l, st);
-  if (o.decor) key += decorKey(map, st);
+  if (o.decor) key += decorKey(map, st, o);
   return key;
 }
 

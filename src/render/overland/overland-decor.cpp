@@ -77,15 +77,15 @@ double frameInset(const Map& map, std::string_view style) {
   return map.decor.frame && style != "satellite" ? 4 * frameThickness(map) : 0;
 }
 
-void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style) {
+void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style, bool endless) {
   const Decor& dec = map.decor;
   const double W = map.W, H = map.H, m = std::min(W, H);
   // The satellite style's cloud layer is drawn here, over the whole map, once that style exists.
   ctx.save();
-  if (dec.vignette) drawVignette(ctx, W, H, style);
+  if (dec.vignette && !endless) drawVignette(ctx, W, H, style);
   if (dec.compass) drawCompass(ctx, 0.1 * m, H - 0.12 * m, 0.14 * m, style);
   if (dec.scaleBar) drawScaleBar(ctx, map, style, look(style));
-  if (frameInset(map, style) > 0) drawFrame(ctx, map, style);
+  if (frameInset(map, style) > 0 && !endless) drawFrame(ctx, map, style);
   ctx.restore();
 }
 

@@ -25,7 +25,8 @@ void drawScaleBar(art::Canvas2D& ctx, const Map& map, std::string_view style, co
 // How far in from the map's edge the frame decor reaches; 0 when the map draws no frame.
 double frameInset(const Map& map, std::string_view style);
 
-// The map's decorations as its decor switches ask, over the whole map.
-void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style);
+// The map's decorations as its decor switches ask, over the whole map. `endless` leaves out the
+// vignette and the frame line, for a planet that scrolls on across its seam.
+void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style, bool endless = false);
 
 }  // namespace tolva::render

@@ -238,6 +238,33 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
   EXPECT_FALSE(overlay(*m, ALL, false).at(20, 100));
 }
 
+// A planet's picture keeps its frame, but what crosses the seam is not cut at the frame's side lines:
+// each half runs to its edge, so the two edges join whole. The top and bottom still stop at the frame.
+TEST(OverlandOverlay, OnAFramedPlanetWhatCrossesTheSeamRunsToBothEdges) {
+  MapParams p;
+  p.W = W;
+  p.style = "parchment";
+  p.seed = 3;
+  auto m = createMap(p);
+  allDecorOff(*m);
+  m->decor.frame = true;
+  const double band = 4 * std::max(2.0, 0.004 * (W / 2));  // a planet is half as high as wide
+  m->paths.push_back({"seam", "road", 6, {{W - 30.0, 100}, {W + 30.0, 100}}});
+  m->paths.push_back({"top", "road", 6, {{100, -20}, {100, 60}}});
+  m->labels.push_back({"lb", "Across the Seam", 0, 180, 18, 0, "city"});
+  const Drawn d = overlay(*m, ALL, true);
+  const int inside = static_cast<int>(band) - 2;  // between the frame's two lines
+  EXPECT_TRUE(d.at(inside, 100) && d.at(W - 1 - inside, 100));  // the road at both edges
+  bool left = false, right = false;
+  for (int y = 170; y < 190; ++y) {
+    left |= d.at(inside, y);
+    right |= d.at(W - 1 - inside, y);
+  }
+  EXPECT_TRUE(left && right);  // the label's two halves
+  EXPECT_FALSE(d.at(100, inside));  // the road from the north stops at the frame
+  EXPECT_TRUE(d.at(1, 140));        // and the frame line is there
+}
+
 TEST(OverlandOverlay, KeptLetteringFollowsPansAndEdits) {
   art::testing::ensureGuiApp();
   auto m = blankMap(W, H, T::LAND, "parchment");
