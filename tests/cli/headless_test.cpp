@@ -374,6 +374,14 @@ TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {
   EXPECT_EQ(run("check " + path("r.json") + " --map " + regionId).status, 1);
   EXPECT_EQ(run("check " + path("r.json") + " --map nope").err.rfind("error: there is no map nope", 0), 0u);
   EXPECT_EQ(run("render " + path("r.json") + " --map " + regionId + " -o " + path("r.png")).status, 0);
+  // --frames outlines the region's frame on the world's picture, as the window shows it.
+  ASSERT_EQ(run("render " + path("r.json") + " --scale 0.5 -o " + path("plain.png")).status, 0);
+  ASSERT_EQ(run("render " + path("r.json") + " --scale 0.5 --frames -o " + path("framed.png")).status, 0);
+  const auto plain = tolva::decodePicture(tolva::readFile(path("plain.png")), "plain.png");
+  const auto framed = tolva::decodePicture(tolva::readFile(path("framed.png")), "framed.png");
+  const size_t west = (static_cast<size_t>(75) * plain.W + 150) * 4, inside = (static_cast<size_t>(75) * plain.W + 200) * 4;
+  EXPECT_NE(framed.rgba[west], plain.rgba[west]);
+  EXPECT_EQ(framed.rgba[inside], plain.rgba[inside]);
   const auto project = nlohmann::json::parse(tolva::readFile(path("b.json")));
   const auto& r = project["maps"][regionId];
   EXPECT_EQ(r["level"], "region");
