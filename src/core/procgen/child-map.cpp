@@ -1,3 +1,4 @@
+#include "core/procgen/label-placement.h"
 #include "core/procgen/child-map.h"
 
 #include <algorithm>
@@ -411,7 +412,10 @@ std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const
   const ChildMapping toChild{child, wraps(parent) ? std::optional<double>(parent.W) : std::nullopt};
   carryPaths(parent, child, toChild, sc, battle);
   carryMarkers(parent, child, toChild, battle);
-  if (!battle) carryLabelsAndStamps(parent, child, toChild, sc);
+  if (!battle) {
+    carryLabelsAndStamps(parent, child, toChild, sc);
+    placeLabels(child);  // enlarged, they must make room for each other and the place names
+  }
   if (battle) {
     buildInheritedTown(parent, child, toChild, sc);
     scatterOverParent(parent, child);

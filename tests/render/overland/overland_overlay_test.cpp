@@ -2,9 +2,11 @@
 // checked by where their pixels land on an otherwise empty surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "core/document/map-layout.h"
 #include "render/overland/overland-art.h"
 #include "render/overland/overland-decor.h"
 #include "render/overland/overland-labels.h"
@@ -197,6 +199,30 @@ TEST(OverlandOverlay, EachDecorFlagSwitchesExactlyItsPart) {
       EXPECT_TRUE(d.onlyWhere(c.inside)) << style << " " << c.name;
       EXPECT_FALSE(overlay(*m, ALL, false).any()) << style << " " << c.name << " without decor";
     }
+  }
+}
+
+// A label where the compass rose belongs keeps every pixel: the rose goes where no lettering is.
+TEST(OverlandOverlay, TheCompassRoseNeverCoversALabel) {
+  for (const char* style : STYLES) {
+    auto m = blankMap(W, H, T::LAND, style);
+    allDecorOff(*m);
+    const double mm = std::min(W, H);
+    m->labels.push_back({"lb", "Southern Ocean", 0.1 * mm + 20, H - 0.12 * mm, 16, 0, "sea"});
+    const Drawn plain = overlay(*m, ALL, true);
+    m->decor.compass = true;
+    const Drawn rose = overlay(*m, ALL, true);
+    const Rect box = labelBox(m->labels[0]);
+    int changed = 0, underLabel = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const size_t at = (static_cast<size_t>(y) * W + x) * 4;
+        if (std::equal(&plain.px.data[at], &plain.px.data[at] + 4, &rose.px.data[at])) continue;
+        ++changed;
+        underLabel += x + 1 > box.x0 && x < box.x1 && y + 1 > box.y0 && y < box.y1;
+      }
+    EXPECT_GT(changed, 200) << style << ": the rose is drawn";
+    EXPECT_EQ(underLabel, 0) << style;
   }
 }
 
