@@ -580,6 +580,28 @@ TEST_F(Headless, EveryCommandHasHelp) {
   }
 }
 
+// The README shows an example of every command the program lists, and a picture of each kind of map.
+TEST_F(Headless, TheReadmeShowsEveryCommandAndEveryKindOfMap) {
+  const fs::path root = fs::path(TOLVA_TEST_DATA).parent_path().parent_path();
+  const std::string readme = slurp((root / "README.md").string());
+  ASSERT_FALSE(readme.empty());
+  const Outcome help = run("--help");
+  std::istringstream lines(help.out.substr(help.out.find("commands:\n") + 10));
+  std::string line;
+  int commands = 0;
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    ++commands;
+    EXPECT_NE(readme.find("\n    tolva-map-builder " + name + " "), std::string::npos) << name;
+  }
+  EXPECT_GE(commands, 14);
+  for (const char* picture : {"docs/world.png", "docs/region.png", "docs/local-town.png", "docs/battle-map.png"}) {
+    EXPECT_NE(readme.find(std::string("](") + picture + ")"), std::string::npos) << picture;
+    const auto decoded = tolva::decodePicture(tolva::readFile((root / picture).string()), picture);
+    EXPECT_GE(decoded.W, 1000) << picture;
+  }
+}
+
 // The VTT file of the first battle map: its picture is exactly the map's size and the document holds
 // the walls of the dungeon; the switches leave parts out, and a world map is refused.
 TEST_F(Headless, VttWritesABattleMapsPictureWallsAndLights) {
