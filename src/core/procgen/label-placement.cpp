@@ -26,18 +26,29 @@ constexpr std::array<std::array<int, 2>, 8> AROUND{{{0, -1}, {0, 1}, {-2, 0}, {2
 struct LabelRoom {
   Rect inside;    // where a label's box must lie
   double period;  // the map's width when it wraps, else 0
+  double inset;   // the frame's band, which a label clear of a planet's seam keeps out of too
   std::vector<Rect> taken;
   std::function<bool(const Label&)> allowed;
 
-  bool fits(const Rect& b) const {
+  bool fits(const Rect& b, bool clearOfSeam) const {
     if (b.x0 < inside.x0 || b.x1 > inside.x1 || b.y0 < inside.y0 || b.y1 > inside.y1) return false;
+    if (clearOfSeam && (b.x0 < inset || b.x1 > period - inset)) return false;
     return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return overlaps(b, t, period); });
   }
 };
 
 std::optional<Label> spotFor(const Label& l, const LabelRoom& room) {
   const double size = l.size > 0 ? l.size : 18;
-  for (double share : SHRINK) {
+  // On a planet a label is first sought a spot clear of the seam, since every picture of the map
+  // splits one that crosses it between its two edges; failing that, the seam is no bar.
+  struct Try {
+    double share;
+    bool clearOfSeam;
+  };
+  std::vector<Try> tries;
+  if (room.period > 0) tries.push_back({1, true});
+  for (double share : SHRINK) tries.push_back({share, false});
+  for (const auto& [share, clearOfSeam] : tries) {
     if (share < 1 && size * share < SMALLEST) break;
     Label t = l;
     if (share < 1) t.size = size * share;
@@ -47,7 +58,7 @@ std::optional<Label> spotFor(const Label& l, const LabelRoom& room) {
       Label at = t;
       at.x = room.period > 0 ? mod(l.x + dx, room.period) : l.x + dx;
       at.y = l.y + dy;
-      if ((room.allowed && !room.allowed(at)) || !room.fits(labelBox(at))) return std::nullopt;
+      if ((room.allowed && !room.allowed(at)) || !room.fits(labelBox(at), clearOfSeam)) return std::nullopt;
       return at;
     };
     if (auto at = tryAt(0, 0)) return at;
@@ -69,6 +80,7 @@ void placeLabels(Map& map, size_t first, const std::function<bool(const Label&)>
   const double inset = map.decor.frame ? 4 * frameThickness(map) : 0;
   const double far = std::numeric_limits<double>::infinity();
   room.inside = {room.period > 0 ? -far : inset, inset, room.period > 0 ? far : map.W - inset, map.H - inset};
+  room.inset = inset;
   for (const Marker& m : map.markers)
     for (const Rect& b : markerBoxes(map, m)) room.taken.push_back(b);
   // The corners the compass rose and scale bar take unless lettering is there.

@@ -98,16 +98,23 @@ TEST(PlaceLabels, LabelsKeepInsideTheFrameAndOutOfTheDecorCorners) {
   }
 }
 
-TEST(PlaceLabels, OnAPlanetLabelsAcrossTheSeamMakeRoomToo) {
+// On a planet a label moves off the seam when a spot near its own is clear of it, since pictures of
+// the map split it between their edges; one too long to clear it stays and makes room across it.
+TEST(PlaceLabels, OnAPlanetLabelsKeepOffTheSeamWhereTheyCan) {
   auto map = landMap(1024, 512, Mode::Planet);
   map->decor.compass = map->decor.scaleBar = false;
-  map->labels = {label("a", "Seamreach", 1020, 200, 24), label("b", "Dawnmoor", 10, 200, 24)};
+  const double inset = 4 * frameThickness(*map);
+  map->labels = {label("long", "The Endless Northern Reaches of the World", 0, 100, 30),
+                 label("a", "Seamreach", 1020, 300, 24), label("b", "Dawnmoor", 10, 100, 24)};
   placeLabels(*map);
-  ASSERT_EQ(map->labels.size(), 2u);
+  ASSERT_EQ(map->labels.size(), 3u);
   expectRoomy(*map, "planet");
-  EXPECT_EQ(map->labels[0].x, 1020);  // across the seam is fine on a planet
-  EXPECT_GE(map->labels[1].x, 0);
-  EXPECT_LT(map->labels[1].x, 1024);
+  EXPECT_EQ(map->labels[0].x, 0);  // wider than the map: across the seam it stays
+  for (const Label& l : {map->labels[1], map->labels[2]}) {
+    const Rect b = labelBox(l);
+    EXPECT_GE(b.x0, inset) << l.text;
+    EXPECT_LE(b.x1, 1024 - inset) << l.text;
+  }
 }
 
 // Generated worlds and the detail maps made from them letter without overlaps, and one seed
