@@ -241,7 +241,8 @@ TEST(OverlandOverlay, NothingCrossesIntoTheFrame) {
   EXPECT_TRUE(overlay(*m, ALL, false).at(6, 160));
 }
 
-TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
+// A bare parchment planet W wide without decorations, with a road across its seam.
+std::shared_ptr<Map> planetWithSeamRoad() {
   MapParams p;
   p.W = W;
   p.style = "parchment";
@@ -249,6 +250,11 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
   auto m = createMap(p);
   allDecorOff(*m);
   m->paths.push_back({"seam", "road", 6, {{W - 30.0, 100}, {W + 30.0, 100}}});
+  return m;
+}
+
+TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
+  auto m = planetWithSeamRoad();
   m->labels.push_back({"lb", "Across", 4, 180, 18, 0, "city"});
   Marker c{"mk", "city", W - 2.0, 60};
   c.tier = "capital";
@@ -267,15 +273,9 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
 // A planet's picture keeps its frame, but what crosses the seam is not cut at the frame's side lines:
 // each half runs to its edge, so the two edges join whole. The top and bottom still stop at the frame.
 TEST(OverlandOverlay, OnAFramedPlanetWhatCrossesTheSeamRunsToBothEdges) {
-  MapParams p;
-  p.W = W;
-  p.style = "parchment";
-  p.seed = 3;
-  auto m = createMap(p);
-  allDecorOff(*m);
+  auto m = planetWithSeamRoad();
   m->decor.frame = true;
   const double band = 4 * std::max(2.0, 0.004 * (W / 2));  // a planet is half as high as wide
-  m->paths.push_back({"seam", "road", 6, {{W - 30.0, 100}, {W + 30.0, 100}}});
   m->paths.push_back({"top", "road", 6, {{100, -20}, {100, 60}}});
   m->labels.push_back({"lb", "Across the Seam", 0, 180, 18, 0, "city"});
   const Drawn d = overlay(*m, ALL, true);
