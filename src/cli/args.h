@@ -17,6 +17,11 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A world map's sides, for `new` and `generate` alike.
+inline constexpr int MIN_WORLD_SIDE = 256, MAX_WORLD_SIDE = 8192;
+// Seeds on the command line, as the window's forms take them.
+inline constexpr int MAX_SEED = 999999999;
+
 struct OptionRule {
   std::string_view name;  // "--width"
   bool takesValue;
@@ -32,6 +37,10 @@ struct Args {
   // The option's value as a number within [lo, hi]; a usage error names the option and its range.
   std::optional<double> number(std::string_view option, double lo, double hi) const;
   std::optional<int> integer(std::string_view option, int lo, int hi) const;
+  // "--width W" or "--height H" of a world map, within MIN_WORLD_SIDE..MAX_WORLD_SIDE.
+  std::optional<int> worldSide(std::string_view option) const { return integer(option, MIN_WORLD_SIDE, MAX_WORLD_SIDE); }
+  // "--seed N", within 0..MAX_SEED.
+  std::optional<int> seed() const { return integer("--seed", 0, MAX_SEED); }
   // "--coverage LON,LAT", each share within 0.02..1.
   std::optional<Coverage> coverage() const;
   // One of `choices`, or a usage error listing them.

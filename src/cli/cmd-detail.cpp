@@ -56,7 +56,7 @@ int runDetail(const Args& args) {
   o.cols = std::min(args.integer("--cols", 6, 120).value_or(40), 4096 / *o.gridPx);
   if (args.has("--no-detail")) o.detail = false;
   o.towns = !args.has("--no-towns") && level != Level::Battle;
-  if (auto seed = args.integer("--seed", 0, 999999999)) o.seed = *seed;
+  if (auto seed = args.seed()) o.seed = *seed;
 
   auto child = createChildMap(*parent, frame, o);
   project.add(child);

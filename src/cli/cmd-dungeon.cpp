@@ -16,7 +16,7 @@ namespace {
 int runDungeon(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
   const std::string out = args.output();
-  const auto seed = args.integer("--seed", 0, 999999999);
+  const auto seed = args.seed();
   Project project = loadProject(args.positional.front());
   Map& map = chosenBattleMap(project, args, args.positional.front(), "so it cannot hold a dungeon");
   const auto halls = generateDungeon(map, seed ? std::optional<int64_t>(*seed) : std::nullopt);

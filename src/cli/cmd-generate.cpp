@@ -12,15 +12,11 @@ namespace {
 
 GenOptions optionsFrom(const Args& args) {
   GenOptions o;
-  if (auto seed = args.number("--seed", 0, 999999999)) {
-    if (*seed != static_cast<double>(static_cast<int64_t>(*seed)))
-      throw UsageError("--seed must be an integer in 0..999999999");
-    o.seed = static_cast<int64_t>(*seed);
-  }
+  if (auto seed = args.seed()) o.seed = *seed;
   o.name = args.get("--name").value_or(o.name);
   if (auto mode = args.choice("--mode", {"planet", "landmass"})) o.mode = *mode == "planet" ? Mode::Planet : Mode::Landmass;
-  o.W = args.integer("--width", 256, 8192).value_or(o.W);
-  if (auto h = args.integer("--height", 256, 8192)) {
+  o.W = args.worldSide("--width").value_or(o.W);
+  if (auto h = args.worldSide("--height")) {
     if (o.mode == Mode::Planet) throw UsageError("--height is for landmass maps: a planet is always twice as wide as high");
     o.H = *h;
   }

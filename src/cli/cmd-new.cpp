@@ -3,7 +3,6 @@
 #include <iostream>
 #include <string>
 
-#include "art/pixels/picture-codec.h"
 #include "cli/command.h"
 #include "core/battle/new-battle-map.h"
 #include "core/document/doc.h"
@@ -49,8 +48,8 @@ int runNew(const Args& args) {
   params.level = Level::World;
   const auto mode = args.choice("--mode", {"planet", "landmass"});
   params.mode = mode == "landmass" ? Mode::Landmass : Mode::Planet;
-  if (auto w = args.integer("--width", 1, MAX_PICTURE_SIDE)) params.W = *w;
-  if (auto h = args.integer("--height", 1, MAX_PICTURE_SIDE)) params.H = *h;
+  if (auto w = args.worldSide("--width")) params.W = *w;
+  if (auto h = args.worldSide("--height")) params.H = *h;
   if (params.mode == Mode::Planet && args.has("--height"))
     throw UsageError("--height is for landmass maps: a planet is always twice as wide as high");
   if (auto c = args.coverage()) {
@@ -80,8 +79,8 @@ Command newCommand() {
           "  -o FILE               the project file to write (.tolvamap.json)\n"
           "  --name NAME           map and project name (default \"New world\", or \"Battle map\")\n"
           "  --mode MODE           planet (whole globe, 2:1, wraps east-west) or landmass (default planet)\n"
-          "  --width W             width in pixels (default 2048)\n"
-          "  --height H            landmass height in pixels (default 1024; a planet is W / 2 high)\n"
+          "  --width W             256..8192 px (default 2048)\n"
+          "  --height H            landmass height, 256..8192 px (default 1024; a planet is W / 2 high)\n"
           "  --coverage LON,LAT    landmass share of the globe's width and height, 0.02..1 (default 0.3,0.3)\n\n"
           "  --battle              a battle map instead of a world map\n"
           "  --cols N              width in 5-ft squares, 6..120 (default 30)\n"

@@ -21,7 +21,7 @@ render::LayerSwitches layersOf(const Args& args) {
   if (!value) return show;
   show.paths = show.markers = show.stamps = show.labels = show.tokens = false;
   const std::string bad = "--layers takes a comma-separated list of paths, markers, stamps, labels, tokens";
-  if (value->empty()) throw Error(bad + ", not an empty one");
+  if (value->empty()) throw UsageError(bad + ", not an empty one");
   size_t from = 0;
   while (from <= value->size()) {
     const size_t comma = std::min(value->find(',', from), value->size());
@@ -37,7 +37,7 @@ render::LayerSwitches layersOf(const Args& args) {
     else if (name == "tokens")
       show.tokens = true;
     else
-      throw Error(bad + "; '" + name + "' is none of them");
+      throw UsageError(bad + "; '" + name + "' is none of them");
     from = comma + 1;
   }
   return show;
@@ -48,9 +48,10 @@ int runRender(const Args& args) {
   const std::string out = args.output();
   const auto scaleChoice = args.choice("--scale", {"0.5", "1", "2"});
   if (args.has("--grid") && args.has("--no-grid")) throw UsageError("--grid and --no-grid exclude each other");
-  const ui::ArtContent content{layersOf(args), !args.has("--no-decor")};
+  ui::ArtContent content{layersOf(args), !args.has("--no-decor")};
 
   Project project = loadProject(args.positional.front());
+  if (args.has("--frames")) content.frames = &project;
   Map* map = &chosenMap(project, args);
   // Battle maps have styles of their own.
   const auto style = isBattle(*map) ? args.choice("--style", {"painted", "ink", "night", "scifi"})
@@ -77,7 +78,7 @@ Command renderCommand() {
   return {"render",
           "write the art PNG of a map",
           "tolva-map-builder render PROJECT -o OUT.png [--map ID] [--style STYLE] "
-          "[--scale 0.5|1|2] [--grid | --no-grid] [--no-decor] [--layers LIST]",
+          "[--scale 0.5|1|2] [--grid | --no-grid] [--no-decor] [--layers LIST] [--frames]",
           "Draws a map in its art style, exactly as the Export menu's art PNG, and writes it as a PNG.\n\n"
           "  -o OUT.png          the PNG to write\n"
           "  --map ID            the map to draw (default: the root map)\n"
@@ -88,9 +89,10 @@ Command renderCommand() {
           "  --no-decor          leave out the compass, scale bar, frame and vignette, and a battle\n"
           "                      map's night darkness\n"
           "  --layers LIST       the layers to draw, a comma-separated list of paths, markers, stamps,\n"
-          "                      labels and tokens (default: all of them)\n",
+          "                      labels and tokens (default: all of them)\n"
+          "  --frames            draw the frames and names of the map's detail maps\n",
           {{"-o", true}, {"--map", true}, {"--style", true}, {"--scale", true}, {"--grid", false}, {"--no-grid", false},
-           {"--no-decor", false}, {"--layers", true}},
+           {"--no-decor", false}, {"--layers", true}, {"--frames", false}},
           runRender};
 }
 

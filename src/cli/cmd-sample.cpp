@@ -13,7 +13,7 @@ namespace {
 int runSample(const Args& args) {
   if (!args.positional.empty()) throw UsageError("unexpected argument '" + args.positional.front() + "'");
   const std::string out = args.output();
-  const auto seed = args.integer("--seed", 0, 999999999);
+  const auto seed = args.seed();
   const Project project = demoProject(seed ? std::optional<int64_t>(*seed) : std::nullopt);
   writeOutput(out, serializeProject(project));
   std::cout << "Wrote " << out << ": " << project.name << " (world seed " << project.root().seed << "), "

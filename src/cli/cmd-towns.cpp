@@ -15,7 +15,7 @@ namespace {
 int runTowns(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("expected one PROJECT file");
   const std::string out = args.output();
-  const auto seed = args.integer("--seed", 0, 999999999);
+  const auto seed = args.seed();
   Project project = loadProject(args.positional.front());
   Map& map = chosenMap(project, args);
   if (isBattle(map))

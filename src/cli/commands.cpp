@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -30,6 +31,18 @@ std::vector<Command> allCommands() {
           dungeonCommand(), townsCommand(), sampleCommand(), vttCommand()};
 }
 
+// The line after "error: ". Messages shared with the window are sentences ("The frame has no
+// size…"); here they read on in lower case, as every other. Only a plain capitalised word is
+// lowered, never a name, a quoted title or a file name ("Sunaya.json has no battle map").
+std::string errorText(std::string message) {
+  const size_t word = message.find(' ');
+  const bool plain = word != std::string::npos && std::isupper(static_cast<unsigned char>(message[0])) &&
+                     std::all_of(message.begin() + 1, message.begin() + static_cast<std::ptrdiff_t>(word),
+                                 [](unsigned char c) { return std::islower(c); });
+  if (plain) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+  return message;
+}
+
 void printUsage(std::FILE* to) {
   std::fputs("usage: tolva-map-builder                 open the window\n"
              "       tolva-map-builder COMMAND [ARGS]  run a headless command\n\ncommands:\n",
@@ -49,13 +62,13 @@ int runCommand(const Command& command, const std::vector<std::string>& argv) {
     }
     return command.run(args);
   } catch (const UsageError& e) {
-    std::cerr << "error: " << e.what() << "\nusage: " << command.usage << "\n";
+    std::cerr << "error: " << errorText(e.what()) << "\nusage: " << command.usage << "\n";
     return 2;
   } catch (const std::bad_alloc&) {
     std::cerr << "error: out of memory\n";
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "error: " << e.what() << "\n";
+    std::cerr << "error: " << errorText(e.what()) << "\n";
     return 1;
   }
 }

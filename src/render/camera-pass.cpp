@@ -40,6 +40,7 @@ void drawPhotoLive(art::Canvas2D& ctx, const Map& map, const RasterArt& r, const
   OverlayOptions o;
   o.show = show;
   o.decor = decor;
+  o.endless = wraps(map);
   drawThroughSensor(ctx, map, [&](art::Canvas2D& c) { r.drawLive(c, map.decor.icons, o); }, [](art::Canvas2D&) {});
 }
 

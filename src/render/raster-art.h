@@ -29,6 +29,8 @@ struct LayerSwitches {
 struct OverlayOptions {
   LayerSwitches show{};
   bool decor = false;     // frame decorations
+  // The window scrolling a planet endlessly: no vignette or frame line, which would bar its seam.
+  bool endless = false;
   bool noTokens = false;  // battle maps
   bool noRoofs = false;   // battle maps
 };

@@ -220,10 +220,10 @@ TEST_F(Headless, RenderRefusesUnknownLayersInOneLine) {
   ASSERT_EQ(run("new --width 256 -o " + path("w.json")).status, 0);
   for (const char* layers : {"roads", "paths,,labels", "\"\"", "paths,Labels"}) {
     const Outcome r = run("render " + path("w.json") + " -o " + path("out.png") + " --layers " + layers);
-    EXPECT_EQ(r.status, 1) << layers;
+    EXPECT_EQ(r.status, 2) << layers;  // a wrong argument, like every other
     EXPECT_EQ(r.err.rfind("error: --layers takes a comma-separated list of paths, markers, stamps, labels", 0), 0u)
         << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.find("\nusage: tolva-map-builder render")) << r.err;
     EXPECT_FALSE(fs::exists(path("out.png"))) << layers;
   }
 }
@@ -246,33 +246,42 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
   tolva::platform::writeFileDurably(path("broken.json"), "{\"format\":\"other\"}");
   tolva::platform::writeFileDurably(path("list.json"), " [1, 2, 3]\n");
   ASSERT_EQ(run("new --width 1024 -o " + path("world.json")).status, 0);
+  ASSERT_EQ(run("new --battle --cols 10 --rows 10 -o " + path("battle.json")).status, 0);
   const FailureCase cases[] = {
       {"new", 2, "error: missing output: -o FILE"},
-      {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 1..16384"},
+      {"new --width 0 -o {dir}/out", 2, "error: --width must be an integer in 256..8192"},
+      {"new --width 1 -o {dir}/out", 2, "error: --width must be an integer in 256..8192, not '1'"},
+      {"generate --width 1 -o {dir}/out", 2, "error: --width must be an integer in 256..8192, not '1'"},
+      {"new --mode landmass --height 9000 -o {dir}/out", 2, "error: --height must be an integer in 256..8192"},
+      {"generate --mode landmass --height 9000 -o {dir}/out", 2, "error: --height must be an integer in 256..8192"},
+      {"render {dir}/world.json --layers roads -o {dir}/out", 2, "error: --layers takes a comma-separated list"},
       {"new --mode globe -o {dir}/out", 2, "error: --mode must be one of planet|landmass"},
       {"new --coverage 2,1 --mode landmass -o {dir}/out", 2, "error: --coverage must be LON,LAT"},
       {"new --bogus -o {dir}/out", 2, "error: unknown option --bogus"},
       {"export-png {dir}/broken.json -o {dir}/out", 1,
-       "error: Could not open broken.json: Not a Tolva Map Builder project file."},
+       "error: could not open broken.json: Not a Tolva Map Builder project file."},
       {"export-png {dir}/broken.json --width 1000 -o {dir}/out", 2, "error: --width must be one of 1024|2048|3072|4096"},
       {"snap {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
       {"cells {dir}/missing.png -o {dir}/out", 1, "error: "},
       {"check {dir}/garbage.png", 1, "error: garbage.png: not a picture this program can read"},
-      {"check {dir}/broken.json", 1, "error: Could not open broken.json: Not a Tolva Map Builder project file."},
+      {"check {dir}/broken.json", 1, "error: could not open broken.json: Not a Tolva Map Builder project file."},
       {"check {dir}/list.json", 1, "error: list.json: a JSON array, not a Tolva Map Builder project or a picture\n"},
       {"import {dir}/garbage.png -o {dir}/out", 1, "error: garbage.png: not a picture this program can read"},
       {"import {dir}/garbage.png --mode planet --coverage 0.5,0.5 -o {dir}/out", 2, "error: --coverage is for landmass"},
       {"generate --land 2 -o {dir}/out", 2, "error: --land must be a number in 0.05..0.95, not '2'"},
       {"generate --seed 1000000000 -o {dir}/out", 2,
-       "error: --seed must be a number in 0..999999999, not '1000000000'\n"},
+       "error: --seed must be an integer in 0..999999999, not '1000000000'\n"},
+      {"generate --seed 1.5 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999, not '1.5'\n"},
       {"generate --cities -1 -o {dir}/out", 2, "error: --cities must be an integer in 0..150, not '-1'"},
       {"generate --height 800 -o {dir}/out", 2, "error: --height is for landmass maps"},
       {"frobnicate", 2, "error: unknown command 'frobnicate'"},
       {"detail {dir}/world.json -o {dir}/out", 2, "error: --frame X,Y,W,H is required"},
       {"detail {dir}/world.json --frame 1,2,3 -o {dir}/out", 2, "error: --frame takes four numbers X,Y,W,H"},
-      {"detail {dir}/world.json --frame 10,10,0,40 -o {dir}/out", 1, "error: The frame has no size"},
-      {"detail {dir}/world.json --frame 1030,10,40,40 -o {dir}/out", 1, "error: The frame lies outside the map"},
-      {"detail {dir}/world.json --frame 10,500,40,40 -o {dir}/out", 1, "error: The frame lies outside the map"},
+      {"detail {dir}/world.json --frame 10,10,0,40 -o {dir}/out", 1, "error: the frame has no size"},
+      {"detail {dir}/world.json --frame 1030,10,40,40 -o {dir}/out", 1, "error: the frame lies outside the map"},
+      {"detail {dir}/world.json --frame 10,500,40,40 -o {dir}/out", 1, "error: the frame lies outside the map"},
+      {"detail {dir}/battle.json --frame 10,10,4,4 -o {dir}/out", 1,
+       "error: a battle map cannot hold detail maps: it is the deepest level.\n"},
       {"detail {dir}/world.json --frame 10,10,40,40 --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"detail {dir}/world.json --frame 10,10,40,40 --cols 200 -o {dir}/out", 2, "error: --cols must be an integer in 6..120"},
       {"new --battle --cols 200 -o {dir}/out", 2, "error: --cols must be an integer in 6..120, not '200'"},
@@ -289,12 +298,12 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
       {"dungeon {dir}/world.json", 2, "error: missing output: -o FILE"},
       {"dungeon {dir}/world.json --seed -4 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
       {"dungeon {dir}/world.json -o {dir}/out", 1, "error: world.json has no battle map\n"},
-      {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
+      {"dungeon {dir}/broken.json -o {dir}/out", 1, "error: could not open broken.json"},
       {"dungeon {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"towns -o {dir}/out", 2, "error: expected one PROJECT file"},
       {"towns {dir}/world.json", 2, "error: missing output: -o FILE"},
       {"towns {dir}/world.json --seed -4 -o {dir}/out", 2, "error: --seed must be an integer in 0..999999999"},
-      {"towns {dir}/broken.json -o {dir}/out", 1, "error: Could not open broken.json"},
+      {"towns {dir}/broken.json -o {dir}/out", 1, "error: could not open broken.json"},
       {"towns {dir}/world.json --map nope -o {dir}/out", 1, "error: there is no map nope"},
       {"sample", 2, "error: missing output: -o FILE"},
       {"vtt {dir}/world.json --format gif -o {dir}/out", 2, "error: --format must be one of webp|png"},
@@ -309,6 +318,15 @@ TEST_F(Headless, FailuresAreOneLineAndWriteNothing) {
     EXPECT_EQ(r.status, c.status) << args << "\n" << r.err;
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(path("out"))) << args;
+    // Every message reads on in lower case and says no word twice running ("battle map maps").
+    EXPECT_FALSE(std::isupper(static_cast<unsigned char>(r.err[7]))) << r.err;
+    std::istringstream words(r.err.substr(0, r.err.find('\n')));
+    std::string before, word;
+    while (words >> word) {
+      EXPECT_NE(word, before) << r.err;
+      EXPECT_NE(word, before + "s") << r.err;
+      before = word;
+    }
   }
 }
 
@@ -356,6 +374,14 @@ TEST_F(Headless, DetailAddsChildMapsDownToABattleMap) {
   EXPECT_EQ(run("check " + path("r.json") + " --map " + regionId).status, 1);
   EXPECT_EQ(run("check " + path("r.json") + " --map nope").err.rfind("error: there is no map nope", 0), 0u);
   EXPECT_EQ(run("render " + path("r.json") + " --map " + regionId + " -o " + path("r.png")).status, 0);
+  // --frames outlines the region's frame on the world's picture, as the window shows it.
+  ASSERT_EQ(run("render " + path("r.json") + " --scale 0.5 -o " + path("plain.png")).status, 0);
+  ASSERT_EQ(run("render " + path("r.json") + " --scale 0.5 --frames -o " + path("framed.png")).status, 0);
+  const auto plain = tolva::decodePicture(tolva::readFile(path("plain.png")), "plain.png");
+  const auto framed = tolva::decodePicture(tolva::readFile(path("framed.png")), "framed.png");
+  const size_t west = (static_cast<size_t>(75) * plain.W + 150) * 4, inside = (static_cast<size_t>(75) * plain.W + 200) * 4;
+  EXPECT_NE(framed.rgba[west], plain.rgba[west]);
+  EXPECT_EQ(framed.rgba[inside], plain.rgba[inside]);
   const auto project = nlohmann::json::parse(tolva::readFile(path("b.json")));
   const auto& r = project["maps"][regionId];
   EXPECT_EQ(r["level"], "region");
@@ -507,8 +533,8 @@ TEST_F(Headless, AWindowWithoutADisplayFailsInOneLine) {
 // Hand-edited files that used to crash or hang the commands: each command now ends with a clean
 // error or a result. The files' rules are tested in the core; this shows the commands hold.
 TEST_F(Headless, HostileFilesEndCleanly) {
-  ASSERT_EQ(run("new --width 64 -o " + path("w.json")).status, 0);
-  ASSERT_EQ(run("new --mode landmass --width 16 --height 16384 -o " + path("tall.json")).status, 0);
+  ASSERT_EQ(run("new --width 256 -o " + path("w.json")).status, 0);
+  ASSERT_EQ(run("new --mode landmass --width 256 --height 8192 -o " + path("tall.json")).status, 0);
   const std::string blank = tolva::readFile(path("w.json"));
   const auto withMap = [&](const std::string& key, const std::string& json) {
     std::string text = blank;
@@ -521,11 +547,11 @@ TEST_F(Headless, HostileFilesEndCleanly) {
   };
   const Case cases[] = {
       {"deep", blank.substr(0, 1) + "\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "," + blank.substr(1),
-       "error: Could not open deep.json: The project file is nested too deeply"},
+       "error: could not open deep.json: The project file is nested too deeply"},
       {"city", withMap("markers", R"([{"id":"c","kind":"city","x":5,"y":5,"r":1e308}])"), ""},
       {"road", withMap("paths", R"([{"id":"r","kind":"road","width":1e308,"points":[[1,1],[9,9]]}])"), ""},
       {"point", withMap("paths", R"([{"id":"r","kind":"road","width":2,"points":[[1,1],[1e308,9]]}])"),
-       "error: Could not open point.json: Map"},
+       "error: could not open point.json: Map"},
   };
   for (const Case& c : cases) {
     tolva::platform::writeFileDurably(path(c.name + ".json"), c.text);
@@ -539,7 +565,7 @@ TEST_F(Headless, HostileFilesEndCleanly) {
   }
   const Outcome tall = run("export-png " + path("tall.json") + " -o " + path("tall.png"));
   EXPECT_EQ(tall.status, 1);
-  EXPECT_EQ(tall.err, "error: The PNG would be 1024 x 1048576 px; Tolva Map accepts at most 16384 px on a side and "
+  EXPECT_EQ(tall.err, "error: the PNG would be 1024 x 32768 px; Tolva Map accepts at most 16384 px on a side and "
                       "16 megapixels. Choose a smaller width.\n");
   EXPECT_FALSE(fs::exists(path("tall.png")));
 }
@@ -551,6 +577,28 @@ TEST_F(Headless, EveryCommandHasHelp) {
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(r.out.rfind("usage: tolva-map-builder " + std::string(name), 0), 0u) << r.out;
     EXPECT_TRUE(r.err.empty()) << r.err;
+  }
+}
+
+// The README shows an example of every command the program lists, and a picture of each kind of map.
+TEST_F(Headless, TheReadmeShowsEveryCommandAndEveryKindOfMap) {
+  const fs::path root = fs::path(TOLVA_TEST_DATA).parent_path().parent_path();
+  const std::string readme = slurp((root / "README.md").string());
+  ASSERT_FALSE(readme.empty());
+  const Outcome help = run("--help");
+  std::istringstream lines(help.out.substr(help.out.find("commands:\n") + 10));
+  std::string line;
+  int commands = 0;
+  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    ++commands;
+    EXPECT_NE(readme.find("\n    tolva-map-builder " + name + " "), std::string::npos) << name;
+  }
+  EXPECT_GE(commands, 14);
+  for (const char* picture : {"docs/world.png", "docs/region.png", "docs/local-town.png", "docs/battle-map.png"}) {
+    EXPECT_NE(readme.find(std::string("](") + picture + ")"), std::string::npos) << picture;
+    const auto decoded = tolva::decodePicture(tolva::readFile((root / picture).string()), picture);
+    EXPECT_GE(decoded.W, 1000) << picture;
   }
 }
 

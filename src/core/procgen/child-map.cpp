@@ -1,3 +1,4 @@
+#include "core/procgen/label-placement.h"
 #include "core/procgen/child-map.h"
 
 #include <algorithm>
@@ -47,11 +48,19 @@ Point parentToChild(const Map& child, double px, double py, std::optional<double
   return {((px - f.x) / f.w) * child.W, ((py - f.y) / f.h) * child.H};
 }
 
+namespace {
+
+// "region map", "battle map": a level as a sentence names it.
+std::string levelNoun(Level level) { return std::string(toString(level)) + " map"; }
+
+}  // namespace
+
 std::optional<std::string> detailFrameProblem(const Map& parent, const Frame& frame, Level level) {
   if (!(frame.w > 0 && frame.h > 0)) return "The frame has no size: give it a positive width and height.";
-  if (levelInfo(level).depth <= levelInfo(parent.level).depth || parent.level == Level::Battle)
-    return std::string(levelInfo(parent.level).name) + " maps cannot hold " + std::string(levelInfo(level).name) +
-           " detail maps: a detail map lies deeper than its parent.";
+  if (parent.level == Level::Battle) return "A battle map cannot hold detail maps: it is the deepest level.";
+  if (levelInfo(level).depth <= levelInfo(parent.level).depth)
+    return "A " + levelNoun(parent.level) + " cannot hold a " + levelNoun(level) +
+           ": a detail map lies deeper than its parent.";
   const bool planet = wraps(parent);
   const bool across = planet ? frame.x >= 0 && frame.x < parent.W && frame.w <= parent.W
                              : frame.x >= 0 && frame.x + frame.w <= parent.W;
@@ -403,7 +412,10 @@ std::shared_ptr<Map> createChildMap(const Map& parent, const Frame& frame, const
   const ChildMapping toChild{child, wraps(parent) ? std::optional<double>(parent.W) : std::nullopt};
   carryPaths(parent, child, toChild, sc, battle);
   carryMarkers(parent, child, toChild, battle);
-  if (!battle) carryLabelsAndStamps(parent, child, toChild, sc);
+  if (!battle) {
+    carryLabelsAndStamps(parent, child, toChild, sc);
+    placeLabels(child);  // enlarged, they must make room for each other and the place names
+  }
   if (battle) {
     buildInheritedTown(parent, child, toChild, sc);
     scatterOverParent(parent, child);

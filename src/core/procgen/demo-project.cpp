@@ -10,6 +10,7 @@
 #include "core/procgen/child-map.h"
 #include "core/procgen/noise.h"
 #include "core/procgen/procgen.h"
+#include "core/procgen/towns.h"
 
 namespace tolva {
 
@@ -72,6 +73,35 @@ Point ambushPoint(const Map& local, Point town) {
   return best ? *best : spiralSearch(local, town, 120);
 }
 
+// How far from the capital's own point its town may grow, in the parent map's pixels: the
+// enlarged coastline of a detail map can put a coastal capital a few of them out to sea.
+constexpr double TOWN_REACH = 6;
+
+// When the capital's point on the outskirts map is water, rock or too near the edge, its town grows
+// at the nearest point within `reach` pixels that can hold one, and the marker moves with it.
+void settleCapital(Map& local, const std::string& name, double reach) {
+  const auto capital = std::find_if(local.markers.begin(), local.markers.end(),
+                                    [&](const Marker& m) { return m.kind == "city" && m.name == name; });
+  if (capital == local.markers.end() || capital->town) return;
+  const Blocked blocked = overlandBlocked(local);
+  std::optional<Point> best;
+  double bestDistance = reach;
+  const int r = static_cast<int>(std::ceil(reach));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      const Point p{std::floor(capital->x) + dx + 0.5, std::floor(capital->y) + dy + 0.5};
+      const double d = std::hypot(p.x - capital->x, p.y - capital->y);
+      if (d < bestDistance && usable(local, p) && !blocked(p.x, p.y)) {
+        bestDistance = d;
+        best = p;
+      }
+    }
+  if (!best) return;
+  capital->x = best->x;
+  capital->y = best->y;
+  generateTownsForMarkers(local, static_cast<double>(local.seed));
+}
+
 }  // namespace
 
 Project demoProject(std::optional<int64_t> seed) {
@@ -99,7 +129,9 @@ Project demoProject(std::optional<int64_t> seed) {
   ChildOptions lo = options("Outskirts of " + name);
   lo.W = 2048;
   lo.towns = true;
-  auto local = createChildMap(*region, frameOn(*region, placeNamed(*region, name), 260, 170), lo);
+  const Frame localFrame = frameOn(*region, placeNamed(*region, name), 260, 170);
+  auto local = createChildMap(*region, localFrame, lo);
+  settleCapital(*local, name, TOWN_REACH * local->W / localFrame.w);
 
   const Point town = placeNamed(*local, name);
   ChildOptions ao = options("Roadside ambush");

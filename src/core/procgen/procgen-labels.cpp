@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/procgen/label-placement.h"
 #include "core/procgen/names.h"
 #include "core/raster/raster.h"
 
@@ -39,9 +40,8 @@ std::vector<double> distanceFromLand(const Raster& land, int gw, int gh) {
   return d;
 }
 
-}  // namespace
-
-void labelGeography(Map& map, Mulberry32& rng, bool wrap) {
+// Region names at the largest landmasses' centres and sea names far out on open water, where they belong.
+void addGeography(Map& map, Mulberry32& rng, bool wrap) {
   const int W = map.W, H = map.H;
   const int g = std::max(4, static_cast<int>(std::floor(W / 256.0 + 0.5)));
   const int gw = W / g, gh = H / g;
@@ -87,6 +87,17 @@ void labelGeography(Map& map, Mulberry32& rng, bool wrap) {
   }
   const double size = clamp(W / 70.0, 14.0, 40.0);
   for (Point p : chosen) map.labels.push_back(makeLabel(seaName(rng), p.x, p.y, size, "sea"));
+}
+
+}  // namespace
+
+void labelGeography(Map& map, Mulberry32& rng, bool wrap) {
+  const size_t first = map.labels.size();
+  addGeography(map, rng, wrap);
+  // Drawn from the same names in the same order, then given room among the places; seas stay clear
+  // of the top and bottom tenth, as their spots were chosen.
+  const double H = map.H;
+  placeLabels(map, first, [H](const Label& l) { return l.style != "sea" || (l.y >= 0.1 * H && l.y <= 0.9 * H); });
 }
 
 }  // namespace tolva

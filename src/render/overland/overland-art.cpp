@@ -207,25 +207,6 @@ int pathRank(const std::string& kind) {
   return 1;
 }
 
-// Settlement marks and name sizes by tier, in icon units; an unknown tier takes a town's.
-struct TierMark {
-  std::string_view tier;
-  double size, font;
-  bool bold;
-};
-inline constexpr std::array<TierMark, 4> TIER_MARKS{{
-    {"hamlet", 5, 8, false},
-    {"town", 7, 10, false},
-    {"city", 9, 12, true},
-    {"capital", 12, 15, true},
-}};
-
-const TierMark& tierMark(std::string_view tier) {
-  for (const TierMark& t : TIER_MARKS)
-    if (t.tier == tier) return t;
-  return TIER_MARKS[1];
-}
-
 // A generous width of lettering, for deciding whether it can reach across the seam.
 double textReach(const std::string& s, double size) { return static_cast<double>(s.size()) * size; }
 
@@ -305,11 +286,13 @@ std::string labelKey(const Label& l, std::string_view st) {
   return pictureKey({"label", st, l.text, l.style, l.color.value_or("")}, {l.x, l.y, l.size, l.rot});
 }
 
-std::string decorKey(const Map& map, std::string_view st) {
+std::string decorKey(const Map& map, std::string_view st, const OverlayOptions& o, const DecorPlaces& at) {
   const Decor& d = map.decor;
-  return pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.compass),
-                                    static_cast<double>(d.scaleBar), static_cast<double>(d.frame), map.kmPerPx,
-                                    static_cast<double>(map.W), static_cast<double>(map.H)});
+  const CompassPlace rose = at.compass.value_or(CompassPlace{-1, -1, 0});
+  const ScaleBarPlace bar = at.scaleBar.value_or(ScaleBarPlace{-1, -1, 0, {}});
+  return pictureKey({"decor", st}, {static_cast<double>(d.vignette), static_cast<double>(d.frame), map.kmPerPx,
+                                    static_cast<double>(map.W), static_cast<double>(map.H),
+                                    static_cast<double>(o.endless), rose.x, rose.y, rose.size, bar.x, bar.y});
 }
 
 bool drawsVectors(const OverlayOptions& o) { return o.show.paths || o.show.stamps || o.show.markers; }
@@ -378,10 +361,7 @@ void drawMarkers(const Scene& sc, const OverlayOptions& o) {
     if (m.kind == "city") {
       const std::string tier = m.tier.value_or("town");
       const TierMark& mark = tierMark(tier);
-      const CityTier* t = cityTier(tier);
-      double sz = mark.size * u;
-      if (m.r) sz *= *m.r / (t ? t->r : cityTier("town")->r);
-      const double fs = mark.font * u;
+      const double sz = cityMarkSize(map, m), fs = mark.font * u;
       copies(m.x - 1.5 * sz, m.x + 1.5 * sz + (named ? textReach(m.name, fs) : 0), [&] {
         if (!m.town || m.town->empty()) drawCity(ctx, m.x, m.y, sz, tier, st);
         if (named)
@@ -445,10 +425,12 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
   const SeamCopies& copies = sc.copies;
   const double u = sc.u;
   ctx.save();
-  // Inside a frame the map's content stops at the inner frame line.
-  if (const double inset = o.decor ? frameInset(map, st) : 0; inset > 0) {
+  // Inside a frame the map's content stops at the inner frame line; on a planet only at the top and
+  // bottom, since what crosses the seam goes on at the other edge.
+  if (const double inset = o.decor && !o.endless ? frameInset(map, st) : 0; inset > 0) {
+    const double side = wraps(map) ? 0 : inset;
     ctx.beginPath();
-    ctx.rect(inset, inset, map.W - 2 * inset, map.H - 2 * inset);
+    ctx.rect(side, inset, map.W - 2 * side, map.H - 2 * inset);
     ctx.clip();
   }
   // Footprints, paths, stamps and markers are the same from frame to frame but for edits, so at a
@@ -471,8 +453,11 @@ void OverlandArt::drawOverlay(art::Canvas2D& ctx, const OverlayOptions& o) const
              [&] { pictures_.draw(ctx, key, labelBounds(l), [&](art::Canvas2D& c) { drawLabel(c, l, sc.F, sc.L, st); }); });
     }
   ctx.restore();
-  if (o.decor)
-    pictures_.draw(ctx, decorKey(map, st), QRectF(0, 0, map.W, map.H), [&](art::Canvas2D& c) { drawDecor(c, map, st); });
+  if (o.decor) {
+    const DecorPlaces at = decorPlaces(map);
+    pictures_.draw(ctx, decorKey(map, st, o, at), QRectF(0, 0, map.W, map.H),
+                   [&](art::Canvas2D& c) { drawDecor(c, map, st, at, o.endless); });
+  }
 }
 
 std::optional<std::string> OverlandArt::overlayKey(const OverlayOptions& o) const {
@@ -482,7 +467,7 @@ std::optional<std::string> OverlandArt::overlayKey(const OverlayOptions& o) cons
   if (drawsVectors(o)) key += vectorsKey(map, st, o);
   if (drawsLabels(map, o))
     for (const Label& l : map.labels) key += labelKey(l, st);
-  if (o.decor) key += decorKey(map, st);
+  if (o.decor) key += decorKey(map, st, o, decorPlaces(map));
   return key;
 }
 

@@ -27,8 +27,6 @@ void drawVignette(art::Canvas2D& ctx, double W, double H, std::string_view style
   ctx.fillRect(0, 0, W, H);
 }
 
-double frameThickness(const Map& map) { return std::max(2.0, 0.004 * std::min(map.W, map.H)); }
-
 void drawFrame(art::Canvas2D& ctx, const Map& map, std::string_view style) {
   const double t = frameThickness(map), W = map.W, H = map.H;
   ctx.setStrokeStyle(style == "painted" ? std::string_view("#2a1d12") : look(style).ink);
@@ -40,26 +38,14 @@ void drawFrame(art::Canvas2D& ctx, const Map& map, std::string_view style) {
 
 }  // namespace
 
-ScaleBarLength scaleBarLength(double W, double kmPerPx) {
-  const double target = 0.16 * W * kmPerPx;
-  const double p = std::pow(10, std::floor(std::log10(target)));
-  double nice = p;
-  for (double k : {1, 2, 5, 10})
-    if (k * p <= target) nice = k * p;
-  return {nice, nice / kmPerPx};
-}
-
 std::string scaleBarCaption(double nice) {
   if (nice >= 1) return QLocale().toString(nice, 'f', 0).toStdString() + " km";
   return std::to_string(static_cast<long long>(std::floor(nice * 1000 + 0.5))) + " m";
 }
 
-void drawScaleBar(art::Canvas2D& ctx, const Map& map, std::string_view style, const Look& L) {
-  if (!(map.kmPerPx > 0) || !std::isfinite(map.kmPerPx)) return;
+void drawScaleBar(art::Canvas2D& ctx, const ScaleBarPlace& bar, std::string_view style, const Look& L) {
   const bool painted = style == "painted";
-  const auto [nice, len] = scaleBarLength(map.W, map.kmPerPx);
-  const double m = std::min(map.W, map.H);
-  const double x = map.W - 0.06 * m - len, y = map.H - 0.06 * m, h = 0.012 * m;
+  const double x = bar.x, y = bar.y, h = bar.h, len = bar.length.lengthPx;
   const std::string_view dark = painted ? std::string_view("#2a1d12") : L.ink;
   const std::string_view light = painted ? std::string_view("#f1e3c0") : L.paper;
   ctx.setStrokeStyle(painted ? std::string_view("#f1e3c0") : L.ink);
@@ -69,7 +55,7 @@ void drawScaleBar(art::Canvas2D& ctx, const Map& map, std::string_view style, co
     ctx.fillRect(x + i * len / 4, y, len / 4, h);
     ctx.strokeRect(x + i * len / 4, y, len / 4, h);
   }
-  text(ctx, scaleBarCaption(nice), x + len / 2, y - 0.4 * h, cssFont("", 1.5 * h, fontsFor(style).city),
+  text(ctx, scaleBarCaption(bar.length.nice), x + len / 2, y - 0.4 * h, cssFont("", 1.5 * h, fontsFor(style).city),
        painted ? std::string_view("#f1e3c0") : L.label, L.halo, "center", 0.2 * h, "bottom");
 }
 
@@ -77,15 +63,16 @@ double frameInset(const Map& map, std::string_view style) {
   return map.decor.frame && style != "satellite" ? 4 * frameThickness(map) : 0;
 }
 
-void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style) {
+void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style, const DecorPlaces& places,
+               bool endless) {
   const Decor& dec = map.decor;
-  const double W = map.W, H = map.H, m = std::min(W, H);
+  const double W = map.W, H = map.H;
   // The satellite style's cloud layer is drawn here, over the whole map, once that style exists.
   ctx.save();
-  if (dec.vignette) drawVignette(ctx, W, H, style);
-  if (dec.compass) drawCompass(ctx, 0.1 * m, H - 0.12 * m, 0.14 * m, style);
-  if (dec.scaleBar) drawScaleBar(ctx, map, style, look(style));
-  if (frameInset(map, style) > 0) drawFrame(ctx, map, style);
+  if (dec.vignette && !endless) drawVignette(ctx, W, H, style);
+  if (places.compass) drawCompass(ctx, places.compass->x, places.compass->y, places.compass->size, style);
+  if (places.scaleBar) drawScaleBar(ctx, *places.scaleBar, style, look(style));
+  if (frameInset(map, style) > 0 && !endless) drawFrame(ctx, map, style);
   ctx.restore();
 }
 

@@ -6,26 +6,24 @@
 
 #include "art/canvas.h"
 #include "core/document/doc.h"
+#include "core/document/map-layout.h"
 #include "render/icons/look.h"
 
 namespace tolva::render {
 
-// The scale bar's length: the roundest 1, 2 or 5 times a power of ten not above the target.
-struct ScaleBarLength {
-  double nice;     // kilometres
-  double lengthPx;
-};
-ScaleBarLength scaleBarLength(double W, double kmPerPx);
 // "500 km", "1,000 km" (with the locale's separators), "200 m" below a kilometre.
 std::string scaleBarCaption(double nice);
 
-// The scale bar in the lower right corner; nothing for a map without a scale.
-void drawScaleBar(art::Canvas2D& ctx, const Map& map, std::string_view style, const Look& L);
+// The scale bar at its place.
+void drawScaleBar(art::Canvas2D& ctx, const ScaleBarPlace& bar, std::string_view style, const Look& L);
 
 // How far in from the map's edge the frame decor reaches; 0 when the map draws no frame.
 double frameInset(const Map& map, std::string_view style);
 
-// The map's decorations as its decor switches ask, over the whole map.
-void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style);
+// The map's decorations as its decor switches ask, over the whole map, the compass rose and scale
+// bar in corners no lettering takes (`places`, from decorPlaces). `endless` leaves out the vignette
+// and the frame line, for a planet that scrolls on across its seam.
+void drawDecor(art::Canvas2D& ctx, const Map& map, std::string_view style, const DecorPlaces& places,
+               bool endless = false);
 
 }  // namespace tolva::render

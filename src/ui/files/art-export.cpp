@@ -5,6 +5,7 @@
 #include "art/pixels/picture-codec.h"
 #include "core/document/file-io.h"
 #include "render/camera-pass.h"
+#include "render/detail-frames.h"
 #include "render/overland/overland-art.h"
 #include "ui/app/app.h"
 #include "ui/app/qt-strings.h"
@@ -49,6 +50,7 @@ art::Canvas2D artPicture(const Map& map, render::RasterArt& renderer, double sca
   extra.noRoofs = content.noRoofs;
   render::drawPhoto(out, map, renderer, content.show, content.decor, extra);
   if (grid && map.decor.grid != "none") drawGrid(out, map, scale * 4);
+  if (content.frames) render::drawDetailFrames(out, *content.frames, map, scale);
   return out;
 }
 
@@ -81,12 +83,16 @@ void exportArt(App& app) {
                                {
                                    selectField("scale", QObject::tr("Resolution"), std::move(options), preferred),
                                    checkboxField("grid", QObject::tr("Include grid"), map->decor.grid != "none"),
+                                   checkboxField("frames", QObject::tr("Include detail-map frames"), false),
                                },
                                QObject::tr("Export"));
   if (!values) return;
   const double scale = values->number("scale").value_or(preferred);
+  ArtContent content;
+  if (values->checked("frames")) content.frames = app.project();
   std::string png;
-  app.runBusy(QObject::tr("Rendering…"), [&] { png = artPng(*map, *renderer, scale, values->checked("grid")); });
+  app.runBusy(QObject::tr("Rendering…"),
+              [&] { png = artPng(*map, *renderer, scale, values->checked("grid"), content); });
   download(app, png, safeName(map->name) + "_art.png");
 }
 

@@ -28,6 +28,9 @@ struct ArtContent {
   render::LayerSwitches show{true, true, true, true, true};
   bool decor = true;
   bool noTokens = false, noRoofs = false;  // battle maps
+  // The project whose detail maps of this map get their frames and names drawn over it, as the
+  // window shows them; none leaves them out.
+  const Project* frames = nullptr;
 };
 
 // Brings the renderer fully up to date (symbols included) and draws the map at `scale` with the

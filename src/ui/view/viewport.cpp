@@ -10,6 +10,7 @@
 #include "core/raster/raster.h"
 #include "core/raster/grid-geometry.h"
 #include "render/camera-pass.h"
+#include "render/detail-frames.h"
 #include "ui/app/app.h"
 #include "ui/view/game-check.h"
 #include "ui/chrome/shell-style.h"
@@ -301,17 +302,14 @@ std::optional<QRectF> Viewport::placeChip(QRectF box, double period) {
 void Viewport::drawChildren(const Map& map, const DrawOptions& o) {
   const Project* project = app_.project();
   if (!project || !app_.layers.children || o.depth > 3) return;
-  const double W = map.W;
   for (const Map* child : childrenOf(*project, map.id)) {
     if (!child->frame) continue;
     const Frame& f = *child->frame;
-    std::vector<double> offsets{0};
-    if (wraps(map) && f.x + f.w > W) offsets.push_back(-W);  // also at the west edge
-    const double zoom = cam.z * o.scale, screenW = f.w * zoom;
-    for (double ox : offsets) {
+    const double zoom = cam.z * o.scale;
+    for (double ox : render::frameOffsets(map, f)) {
       ctx_.save();
       ctx_.translate(f.x + ox, f.y);
-      if (screenW > 90 && (mode == ViewMode::art || !o.top)) {
+      if (f.w * zoom > 90 && (mode == ViewMode::art || !o.top)) {
         ctx_.save();
         ctx_.beginPath();
         ctx_.rect(0, 0, f.w, f.h);
@@ -320,26 +318,7 @@ void Viewport::drawChildren(const Map& map, const DrawOptions& o) {
         drawMap(*child, {false, false, o.depth + 1, o.scale * f.w / child->W});
         ctx_.restore();
       }
-      const double lw = 1.5 / zoom;
-      ctx_.setStrokeStyle("rgba(255,255,255,0.85)");
-      ctx_.setLineWidth(2 * lw);
-      ctx_.strokeRect(0, 0, f.w, f.h);
-      ctx_.setStrokeStyle("rgba(30,90,200,0.95)");
-      ctx_.setLineWidth(lw);
-      ctx_.setLineDash({6 * lw, 4 * lw});
-      ctx_.strokeRect(0, 0, f.w, f.h);
-      ctx_.setLineDash({});
-      if (screenW > 40) {
-        const double fs = 12 / zoom;
-        ctx_.setFont("600 " + px(fs));
-        ctx_.setTextBaseline("bottom");
-        ctx_.setTextAlign("left");
-        const std::string text = std::string(levelInfo(child->level).name) + ": " + child->name;
-        ctx_.setFillStyle("rgba(20,40,90,0.85)");
-        ctx_.fillRect(0, -1.35 * fs, ctx_.measureText(text).width + 0.8 * fs, 1.3 * fs);
-        ctx_.setFillStyle("#fff");
-        ctx_.fillText(text, 0.4 * fs, -0.15 * fs);
-      }
+      render::drawFrameOutline(ctx_, f, render::frameTitle(*child), zoom);
       ctx_.restore();
     }
   }

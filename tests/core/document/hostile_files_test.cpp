@@ -15,7 +15,7 @@
 namespace tolva {
 namespace {
 
-// A blank 64-pixel-wide planet, as `new --width 64` makes it, with a city and a road on it.
+// A blank 64-pixel-wide planet with a city and a road on it.
 Project smallPlanet() {
   Project p = createProject(createMap({.name = "Tiny", .mode = Mode::Planet, .W = 64}));
   Map& m = p.root();

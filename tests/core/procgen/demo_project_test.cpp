@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/document/catalog.h"
 #include "core/procgen/child-map.h"
 
@@ -44,6 +47,31 @@ TEST(DemoProject, AWorldWithARegionTheCapitalsOutskirtsAndTwoBattleMapsThatRepea
     EXPECT_EQ(a.maps[k]->terrain, b.maps[k]->terrain) << k;
     EXPECT_EQ(a.maps[k]->frame, b.maps[k]->frame) << k;
     EXPECT_EQ(a.maps[k]->seed, b.maps[k]->seed) << k;
+  }
+}
+
+// Where the enlarged coast puts the capital's own point in the water (seeds 3, 5 and 11), its town
+// grows on the nearest land a few pixels of the region away, and the capital's marker goes with it.
+TEST(DemoProject, EverySampleShowsItsCapitalsTown) {
+  for (int64_t seed : {3, 5, 11}) {
+    const Project p = demoProject(seed);
+    const Map &region = *p.maps[1], &local = *p.maps[2];
+    const std::string capital = local.name.substr(std::string("Outskirts of ").size());
+    const auto marker = std::find_if(local.markers.begin(), local.markers.end(),
+                                     [&](const Marker& m) { return m.kind == "city" && m.name == capital; });
+    ASSERT_NE(marker, local.markers.end()) << seed;
+    ASSERT_TRUE(marker->town) << seed;
+    EXPECT_TRUE(std::any_of(local.stamps.begin(), local.stamps.end(),
+                            [&](const Stamp& s) { return s.kind == "building" && s.town == marker->town; }))
+        << seed;
+    const uint8_t ground = local.terrain[static_cast<size_t>(marker->y) * local.W + static_cast<size_t>(marker->x)];
+    EXPECT_TRUE(ground == T::LAND || ground == T::VEGETATION) << seed;
+    // Still where the region's capital is, give or take the few region pixels it may move.
+    const auto onRegion = std::find_if(region.markers.begin(), region.markers.end(),
+                                       [&](const Marker& m) { return m.name == capital; });
+    ASSERT_NE(onRegion, region.markers.end()) << seed;
+    const Point back = childToParent(local, marker->x, marker->y);
+    EXPECT_LT(std::hypot(back.x - onRegion->x, back.y - onRegion->y), 6.5) << seed;
   }
 }
 

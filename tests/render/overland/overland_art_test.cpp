@@ -214,6 +214,7 @@ art::ImageData planetFrame(const OverlandArt& art, const Map& map, double z, int
     if (art.iconLayer() && map.decor.icons) out.drawImage(*art.iconLayer(), 0, 0);
     OverlayOptions o;
     o.decor = ox == 0;
+    o.endless = true;  // the window scrolls a planet on across its seam
     art.drawOverlay(out, o);
     out.restore();
   }

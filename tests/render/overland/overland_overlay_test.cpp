@@ -2,9 +2,11 @@
 // checked by where their pixels land on an otherwise empty surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "core/document/map-layout.h"
 #include "render/overland/overland-art.h"
 #include "render/overland/overland-decor.h"
 #include "render/overland/overland-labels.h"
@@ -200,6 +202,30 @@ TEST(OverlandOverlay, EachDecorFlagSwitchesExactlyItsPart) {
   }
 }
 
+// A label where the compass rose belongs keeps every pixel: the rose goes where no lettering is.
+TEST(OverlandOverlay, TheCompassRoseNeverCoversALabel) {
+  for (const char* style : STYLES) {
+    auto m = blankMap(W, H, T::LAND, style);
+    allDecorOff(*m);
+    const double mm = std::min(W, H);
+    m->labels.push_back({"lb", "Southern Ocean", 0.1 * mm + 20, H - 0.12 * mm, 16, 0, "sea"});
+    const Drawn plain = overlay(*m, ALL, true);
+    m->decor.compass = true;
+    const Drawn rose = overlay(*m, ALL, true);
+    const Rect box = labelBox(m->labels[0]);
+    int changed = 0, underLabel = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const size_t at = (static_cast<size_t>(y) * W + x) * 4;
+        if (std::equal(&plain.px.data[at], &plain.px.data[at] + 4, &rose.px.data[at])) continue;
+        ++changed;
+        underLabel += x + 1 > box.x0 && x < box.x1 && y + 1 > box.y0 && y < box.y1;
+      }
+    EXPECT_GT(changed, 200) << style << ": the rose is drawn";
+    EXPECT_EQ(underLabel, 0) << style;
+  }
+}
+
 TEST(OverlandOverlay, NothingCrossesIntoTheFrame) {
   auto m = fixtureMap("parchment");
   allDecorOff(*m);
@@ -215,7 +241,8 @@ TEST(OverlandOverlay, NothingCrossesIntoTheFrame) {
   EXPECT_TRUE(overlay(*m, ALL, false).at(6, 160));
 }
 
-TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
+// A bare parchment planet W wide without decorations, with a road across its seam.
+std::shared_ptr<Map> planetWithSeamRoad() {
   MapParams p;
   p.W = W;
   p.style = "parchment";
@@ -223,6 +250,11 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
   auto m = createMap(p);
   allDecorOff(*m);
   m->paths.push_back({"seam", "road", 6, {{W - 30.0, 100}, {W + 30.0, 100}}});
+  return m;
+}
+
+TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
+  auto m = planetWithSeamRoad();
   m->labels.push_back({"lb", "Across", 4, 180, 18, 0, "city"});
   Marker c{"mk", "city", W - 2.0, 60};
   c.tier = "capital";
@@ -236,6 +268,27 @@ TEST(OverlandOverlay, OnAPlanetThingsCutByTheSeamContinueOnTheOtherSide) {
   // A map that does not wrap cuts them.
   m->mode = Mode::Flat;
   EXPECT_FALSE(overlay(*m, ALL, false).at(20, 100));
+}
+
+// A planet's picture keeps its frame, but what crosses the seam is not cut at the frame's side lines:
+// each half runs to its edge, so the two edges join whole. The top and bottom still stop at the frame.
+TEST(OverlandOverlay, OnAFramedPlanetWhatCrossesTheSeamRunsToBothEdges) {
+  auto m = planetWithSeamRoad();
+  m->decor.frame = true;
+  const double band = 4 * std::max(2.0, 0.004 * (W / 2));  // a planet is half as high as wide
+  m->paths.push_back({"top", "road", 6, {{100, -20}, {100, 60}}});
+  m->labels.push_back({"lb", "Across the Seam", 0, 180, 18, 0, "city"});
+  const Drawn d = overlay(*m, ALL, true);
+  const int inside = static_cast<int>(band) - 2;  // between the frame's two lines
+  EXPECT_TRUE(d.at(inside, 100) && d.at(W - 1 - inside, 100));  // the road at both edges
+  bool left = false, right = false;
+  for (int y = 170; y < 190; ++y) {
+    left |= d.at(inside, y);
+    right |= d.at(W - 1 - inside, y);
+  }
+  EXPECT_TRUE(left && right);  // the label's two halves
+  EXPECT_FALSE(d.at(100, inside));  // the road from the north stops at the frame
+  EXPECT_TRUE(d.at(1, 140));        // and the frame line is there
 }
 
 TEST(OverlandOverlay, KeptLetteringFollowsPansAndEdits) {

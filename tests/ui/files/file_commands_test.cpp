@@ -1,5 +1,7 @@
 #include "ui/files/file-commands.h"
 
+#include <array>
+
 #include "core/document/base64.h"
 #include "core/document/error.h"
 #include "core/game/export-size.h"
@@ -462,6 +464,39 @@ TEST_F(FileCommandsTest, ArtExportOffersScalesWithin8192AndWritesThePicture) {
   EXPECT_EQ(png.H, 512);
   EXPECT_EQ(toastText(), "Saved " + QString::fromStdString(path("art.png")));
   EXPECT_FALSE(shell->window().busy()->isVisible());
+}
+
+// "Include detail-map frames" is off at first; ticked, the picture shows each detail map's frame and
+// title as the window does, a frame across a planet's east edge at the west edge too.
+TEST_F(FileCommandsTest, TheArtPngShowsDetailFramesOnlyWhenAsked) {
+  Project p = projectOf(Level::World, 512, 256);
+  addDetailMap(p, p.rootId, Level::Region, "Harrow", Frame{470, 100, 60, 40, {}});
+  shell->setProject(std::move(p));
+  auto exported = [&](bool frames) {
+    dialogs->acceptForm([frames](FormValues& v) {
+      if (frames) v.set("frames", true);
+    });
+    dialogs->savePaths = {path("art.png")};
+    shell->runCommand("exportArt");
+    return decodePicture(readFile(path("art.png")), "art.png");
+  };
+  const Picture plain = exported(false);
+  EXPECT_FALSE(std::get<bool>(dialogs->forms.back().field("frames").value));
+  EXPECT_EQ(dialogs->forms.back().field("frames").label, "Include detail-map frames");
+  const Picture framed = exported(true);
+  auto rgb = [](const Picture& pic, int x, int y) {
+    const size_t at = (static_cast<size_t>(y) * pic.W + x) * 4;
+    return std::array<int, 3>{pic.rgba[at], pic.rgba[at + 1], pic.rgba[at + 2]};
+  };
+  // The outline's west side, its east side past the seam (470 + 60 - 512 = 18), and the title's tab.
+  for (const auto& [x, y] : {std::pair{470, 120}, std::pair{18, 120}, std::pair{471, 95}}) {
+    EXPECT_NE(rgb(framed, x, y), rgb(plain, x, y)) << x << "," << y;
+  }
+  const auto tab = rgb(framed, 471, 95);
+  EXPECT_GT(tab[2], tab[0]);  // blue
+  // Nothing else changes: well inside the frame and far from it the pictures agree.
+  EXPECT_EQ(rgb(framed, 500, 120), rgb(plain, 500, 120));
+  EXPECT_EQ(rgb(framed, 200, 200), rgb(plain, 200, 200));
 }
 
 TEST(FileNames, MediaTypeFromTheExtension) {

@@ -94,6 +94,35 @@ TEST_F(ViewportTest, WrappedCopiesFillTheViewWithSeamLines) {
   EXPECT_EQ(shown(view(), mid - 100, view().vh() / 2), shellColour("--stage-bg"));
 }
 
+// On a planet the art view scrolls on across the seam: no frame line or vignette bars it, while the
+// compass and scale bar still show on the central copy.
+TEST_F(ViewportTest, ThePlanetsSeamShowsNoFrameOrVignette) {
+  Project p = projectOf(Level::World);
+  Map& world = *p.maps[0];
+  for (size_t i = 0; i < world.terrain.size(); ++i) world.terrain[i] = (i % world.W) / 64 % 2 ? T::LAND : T::OCEAN;
+  ASSERT_TRUE(world.decor.frame && world.decor.vignette && world.decor.compass);
+  shell->setProject(std::move(p));
+  shell->setViewMode(ViewMode::art);
+  view().centerOn(0, 512, 0.5);  // the seam in the middle of the view
+  auto frame = [&](bool decor) {
+    shell->layers.decor = decor;
+    view().needs = true;
+    shell->frame();
+    return view().canvas().image().copy();
+  };
+  frame(true);  // the first frame shades the map
+  const QImage bare = frame(false), decorated = frame(true);
+  const Point seam = view().toScreen(0, 512);
+  int across = 0;  // within 12 screen px of the seam: the compass begins farther east
+  for (int y = 0; y < bare.height(); y += 4)
+    for (int x = static_cast<int>((seam.x - 12) * view().dpr); x < (seam.x + 12) * view().dpr; ++x)
+      across += bare.pixel(x, y) != decorated.pixel(x, y);
+  EXPECT_EQ(across, 0);
+  const Point compass = view().toScreen(0.1 * 1024, 1024 - 0.12 * 1024);
+  EXPECT_NE(bare.pixel(static_cast<int>(compass.x * view().dpr), static_cast<int>(compass.y * view().dpr)),
+            decorated.pixel(static_cast<int>(compass.x * view().dpr), static_cast<int>(compass.y * view().dpr)));
+}
+
 TEST_F(ViewportTest, WheelZoomKeepsThePointUnderTheCursorAndStopsAtItsLimits) {
   const QPointF at(300, 200);
   const Point before = view().toMap(at.x(), at.y());
