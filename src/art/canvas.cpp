@@ -242,11 +242,18 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-// Rasterizes the shape's coverage over the part of p's device it may cover, inside `clip` when
-// there is one, and returns that part.
+// Rows of `area` within the rows of `clip`, when there is one. A coverage mask cut at a side
+// misplaces the edges that cross it in one row, so drawing is cut to a clip's rows only.
+QRect withinClipRows(QRect area, const ClipMask* clip) {
+  if (clip) area &= QRect(area.left(), clip->box().top(), area.width(), clip->box().height());
+  return area;
+}
+
+// Rasterizes the shape's coverage over the part of p's device it may cover, inside the rows of
+// `clip` when there is one, and returns that part.
 QRect coverageBox(QPainter& p, const QRectF& bounds, const QTransform& toTarget, const ClipMask* clip) {
-  const QRect target = clip ? clip->box() : QRect(0, 0, p.device()->width(), p.device()->height());
-  const QRect box = toTarget.mapRect(bounds).toAlignedRect().intersected(target);
+  const QRect target(0, 0, p.device()->width(), p.device()->height());
+  const QRect box = withinClipRows(toTarget.mapRect(bounds).toAlignedRect().intersected(target), clip);
   if (!box.isEmpty() && p.device()->devType() == QInternal::Image)
     prefetchBox(*static_cast<const QImage*>(p.device()), box);
   return box;
@@ -713,7 +720,7 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
   }
   const QRect surfaceRect = surface_->image.rect();
   // Only what can reach these pixels is drawn.
-  const QRect drawable = clip ? clip->box() : surfaceRect;
+  const QRect drawable = withinClipRows(surfaceRect, clip);
   const bool shadow = castsShadow();
   const double sigma = s.shadowBlur / 2;
   // A solid axis-aligned rectangle casts its shadow without a picture of it; the shape itself is then
@@ -731,7 +738,10 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
                         QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
       if (!d.isEmpty() && whole.isValid()) hidden = whole;
     }
-    compositeRectShadow(p, RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, drawable),
+    // Made pixel by pixel from two profiles, so it is cut to the clip's box exactly.
+    compositeRectShadow(p,
+                        RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma,
+                                   clip ? clip->box() : surfaceRect),
                         hidden);
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
