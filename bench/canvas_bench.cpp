@@ -427,7 +427,23 @@ void BM_ShadowedRects(benchmark::State& state) {
 }
 BENCHMARK(BM_ShadowedRects)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A shadowed triangle inside a round clip made for each, as icons in round frames are drawn.
+// A triangle cast on the map with a soft shadow, as icons and framed pictures are drawn.
+void shadowedTriangle(Canvas2D& ctx, double x, double y, double blur, double offset) {
+  ctx.setShadowColor("rgba(20,10,0,0.5)");
+  ctx.setShadowBlur(blur);
+  ctx.setShadowOffsetX(offset);
+  ctx.setShadowOffsetY(offset);
+  ctx.setFillStyle("#7a5a3a");
+  ctx.beginPath();
+  ctx.moveTo(x - 20, y + 15);
+  ctx.lineTo(x, y - 20);
+  ctx.lineTo(x + 20, y + 15);
+  ctx.closePath();
+  ctx.fill();
+}
+
+// Shadowed shapes inside a clip made for each: a triangle in a round frame, and a triangle and a
+// rectangle in a rectangular one.
 void BM_ShadowsInRoundClips(benchmark::State& state) {
   const auto places = labelPlaces(300);
   runScene(state, 300, noSetup, [&](Canvas2D& ctx, int i) {
@@ -436,23 +452,12 @@ void BM_ShadowsInRoundClips(benchmark::State& state) {
     ctx.beginPath();
     ctx.arc(x, y, 30, 0, 2 * M_PI);
     ctx.clip();
-    ctx.setShadowColor("rgba(20,10,0,0.5)");
-    ctx.setShadowBlur(5);
-    ctx.setShadowOffsetX(2);
-    ctx.setShadowOffsetY(2);
-    ctx.setFillStyle("#7a5a3a");
-    ctx.beginPath();
-    ctx.moveTo(x - 20, y + 15);
-    ctx.lineTo(x, y - 20);
-    ctx.lineTo(x + 20, y + 15);
-    ctx.closePath();
-    ctx.fill();
+    shadowedTriangle(ctx, x, y, 5, 2);
     ctx.restore();
   });
 }
 BENCHMARK(BM_ShadowsInRoundClips)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Shadowed paths and rectangles inside a rectangular clip made for each, as framed pictures are drawn.
 void BM_ShadowsInRectClips(benchmark::State& state) {
   const auto places = labelPlaces(300);
   runScene(state, 300, noSetup, [&](Canvas2D& ctx, int i) {
@@ -461,17 +466,7 @@ void BM_ShadowsInRectClips(benchmark::State& state) {
     ctx.beginPath();
     ctx.rect(x - 28.5, y - 24.5, 57, 49);
     ctx.clip();
-    ctx.setShadowColor("rgba(20,10,0,0.5)");
-    ctx.setShadowBlur(6);
-    ctx.setShadowOffsetX(3);
-    ctx.setShadowOffsetY(3);
-    ctx.setFillStyle("#7a5a3a");
-    ctx.beginPath();
-    ctx.moveTo(x - 20, y + 15);
-    ctx.lineTo(x, y - 20);
-    ctx.lineTo(x + 20, y + 15);
-    ctx.closePath();
-    ctx.fill();
+    shadowedTriangle(ctx, x, y, 6, 3);
     ctx.setFillStyle("#a08050");
     ctx.fillRect(x - 10, y - 5, 25, 18);
     ctx.restore();

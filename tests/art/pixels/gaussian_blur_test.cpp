@@ -27,31 +27,21 @@ QImage shape(int w, int h) {
 }
 
 // The convolution written out plainly: every output sums every tap in order, in floats, as the
-// blur must, to the bit.
-std::vector<float> convolveRows(const std::vector<float>& in, int w, int h, const BlurKernel& k, int ox, int ow) {
-  std::vector<float> out(static_cast<size_t>(ow) * h, 0.f);
-  for (int y = 0; y < h; ++y)
-    for (int i = 0; i < ow; ++i) {
-      float acc = 0;
-      for (size_t j = 0; j < k.weights.size(); ++j) {
-        const int x = ox + i + static_cast<int>(j) - k.origin;
-        acc += k.weights[j] * (x >= 0 && x < w ? in[static_cast<size_t>(y) * w + x] : 0.f);
-      }
-      out[static_cast<size_t>(y) * ow + i] = acc;
-    }
-  return out;
-}
-
-std::vector<float> convolveColumns(const std::vector<float>& in, int w, int h, const BlurKernel& k, int oy, int oh) {
-  std::vector<float> out(static_cast<size_t>(w) * oh, 0.f);
+// blur must, to the bit. A w x h picture is convolved along its rows (`alongRows`) or its columns,
+// the outputs starting `from` pixels into it and `count` long along that axis.
+std::vector<float> convolve(const std::vector<float>& in, int w, int h, const BlurKernel& k, bool alongRows, int from,
+                            int count) {
+  const int ow = alongRows ? count : w, oh = alongRows ? h : count, length = alongRows ? w : h;
+  std::vector<float> out(static_cast<size_t>(ow) * oh, 0.f);
   for (int y = 0; y < oh; ++y)
-    for (int i = 0; i < w; ++i) {
+    for (int x = 0; x < ow; ++x) {
       float acc = 0;
       for (size_t j = 0; j < k.weights.size(); ++j) {
-        const int r = oy + y + static_cast<int>(j) - k.origin;
-        acc += k.weights[j] * (r >= 0 && r < h ? in[static_cast<size_t>(r) * w + i] : 0.f);
+        const int at = from + (alongRows ? x : y) + static_cast<int>(j) - k.origin;
+        const size_t index = alongRows ? static_cast<size_t>(y) * w + at : static_cast<size_t>(at) * w + x;
+        acc += k.weights[j] * (at >= 0 && at < length ? in[index] : 0.f);
       }
-      out[static_cast<size_t>(y) * w + i] = acc;
+      out[static_cast<size_t>(y) * ow + x] = acc;
     }
   return out;
 }
@@ -77,7 +67,7 @@ TEST(CastShadow, SumsEveryTapOfTheBlurToTheBit) {
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) alpha[static_cast<size_t>(y) * c.w + x] = static_cast<float>(qAlpha(source.pixel(x, y)));
     const std::vector<float> blurred =
-        convolveColumns(convolveRows(alpha, c.w, c.h, kx, ox, plane.width), plane.width, c.h, ky, oy, plane.height);
+        convolve(convolve(alpha, c.w, c.h, kx, true, ox, plane.width), plane.width, c.h, ky, false, oy, plane.height);
     int differing = 0;
     for (size_t i = 0; i < blurred.size(); ++i) differing += plane.data[i] != toByte(blurred[i]);
     EXPECT_EQ(differing, 0);
@@ -93,7 +83,7 @@ TEST(BlurImage, SumsEveryTapOfEveryChannelToTheBit) {
     std::vector<float> in(static_cast<size_t>(45) * 33);
     for (int y = 0; y < 33; ++y)
       for (int x = 0; x < 45; ++x) in[static_cast<size_t>(y) * 45 + x] = source.constScanLine(y)[4 * x + channel];
-    const std::vector<float> out = convolveColumns(convolveRows(in, 45, 33, k, 0, 45), 45, 33, k, 0, 33);
+    const std::vector<float> out = convolve(convolve(in, 45, 33, k, true, 0, 45), 45, 33, k, false, 0, 33);
     int differing = 0;
     for (int y = 0; y < 33; ++y)
       for (int x = 0; x < 45; ++x) differing += image.constScanLine(y)[4 * x + channel] != toByte(out[static_cast<size_t>(y) * 45 + x]);
