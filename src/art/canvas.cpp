@@ -1026,8 +1026,9 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
       if (y + PREFETCH_ROWS < height) prefetchPixels(bits + (y + PREFETCH_ROWS) * stride, x, n);
       QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
       if (!clip) return blendCoverage(row + x, cover, n, c);
-      // Rows are shared among threads: each call brings its own scratch.
-      std::vector<uint8_t> scratch(static_cast<size_t>(n));
+      // Rows are shared among threads: each keeps its own scratch.
+      thread_local std::vector<uint8_t> scratch;
+      if (scratch.size() < static_cast<size_t>(n)) scratch.resize(static_cast<size_t>(n));
       clip->clipPixels(y, x, n, cover, scratch.data(),
                        [&](int from, int count, const uint8_t* k) { blendCoverage(row + from, k, count, c); });
     });
