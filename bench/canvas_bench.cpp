@@ -427,6 +427,147 @@ void BM_ShadowedRects(benchmark::State& state) {
 }
 BENCHMARK(BM_ShadowedRects)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A triangle cast on the map with a soft shadow, as icons and framed pictures are drawn.
+void shadowedTriangle(Canvas2D& ctx, double x, double y, double blur, double offset) {
+  ctx.setShadowColor("rgba(20,10,0,0.5)");
+  ctx.setShadowBlur(blur);
+  ctx.setShadowOffsetX(offset);
+  ctx.setShadowOffsetY(offset);
+  ctx.setFillStyle("#7a5a3a");
+  ctx.beginPath();
+  ctx.moveTo(x - 20, y + 15);
+  ctx.lineTo(x, y - 20);
+  ctx.lineTo(x + 20, y + 15);
+  ctx.closePath();
+  ctx.fill();
+}
+
+// Shadowed shapes inside a clip made for each: a triangle in a round frame, and a triangle and a
+// rectangle in a rectangular one.
+void BM_ShadowsInRoundClips(benchmark::State& state) {
+  const auto places = labelPlaces(300);
+  runScene(state, 300, noSetup, [&](Canvas2D& ctx, int i) {
+    const double x = places[i][0], y = places[i][1];
+    ctx.save();
+    ctx.beginPath();
+    ctx.arc(x, y, 30, 0, 2 * M_PI);
+    ctx.clip();
+    shadowedTriangle(ctx, x, y, 5, 2);
+    ctx.restore();
+  });
+}
+BENCHMARK(BM_ShadowsInRoundClips)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ShadowsInRectClips(benchmark::State& state) {
+  const auto places = labelPlaces(300);
+  runScene(state, 300, noSetup, [&](Canvas2D& ctx, int i) {
+    const double x = places[i][0], y = places[i][1];
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x - 28.5, y - 24.5, 57, 49);
+    ctx.clip();
+    shadowedTriangle(ctx, x, y, 6, 3);
+    ctx.setFillStyle("#a08050");
+    ctx.fillRect(x - 10, y - 5, 25, 18);
+    ctx.restore();
+  });
+}
+BENCHMARK(BM_ShadowsInRectClips)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Labels inside the clip of a framed map, and inside a round frame each.
+void BM_ClippedLabels(benchmark::State& state) {
+  const auto places = labelPlaces(1000);
+  runScene(
+      state, 1000,
+      [](Canvas2D& ctx) {
+        ctx.beginPath();
+        ctx.rect(20.5, 10.5, MAP_W - 41, MAP_H - 21);
+        ctx.clip();
+        ctx.setFont("italic 18px serif");
+        ctx.setFillStyle("#3b2a1a");
+      },
+      [&](Canvas2D& ctx, int i) { ctx.fillText("Harrow " + std::to_string(i), places[i][0], places[i][1]); });
+}
+BENCHMARK(BM_ClippedLabels)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LabelsInRoundClips(benchmark::State& state) {
+  const auto places = labelPlaces(500);
+  runScene(
+      state, 500,
+      [](Canvas2D& ctx) {
+        ctx.setFont("italic 18px serif");
+        ctx.setFillStyle("#3b2a1a");
+      },
+      [&](Canvas2D& ctx, int i) {
+        const double x = places[i][0], y = places[i][1];
+        ctx.save();
+        ctx.beginPath();
+        ctx.arc(x, y, 40, 0, 2 * M_PI);
+        ctx.clip();
+        ctx.fillText("Harrow " + std::to_string(i), x - 45, y + 6);
+        ctx.restore();
+      });
+}
+BENCHMARK(BM_LabelsInRoundClips)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Radial-gradient discs, a gradient each, as lit domes and tree crowns are drawn.
+void BM_RadialGradientDiscs(benchmark::State& state) {
+  const auto discs = scatterDiscs(1000);
+  runScene(state, 1000, noSetup, [&](Canvas2D& ctx, int i) {
+    const auto& d = discs[i];
+    auto g = ctx.createRadialGradient(d[0] - d[2] / 3, d[1] - d[2] / 3, 0, d[0], d[1], d[2]);
+    g->addColorStop(0, "#e8f0c0");
+    g->addColorStop(1, "rgba(40,80,30,0.9)");
+    ctx.setFillStyle(g);
+    traceDisc(ctx, d);
+    ctx.fill();
+  });
+}
+BENCHMARK(BM_RadialGradientDiscs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Small linear-gradient rectangles, as lit roof faces and buttons are drawn.
+void BM_GradientRects(benchmark::State& state) {
+  const auto places = labelPlaces(1000);
+  runScene(state, 1000, noSetup, [&](Canvas2D& ctx, int i) {
+    const double x = places[i][0], y = places[i][1];
+    auto g = ctx.createLinearGradient(x, y, x + 30, y + 20);
+    g->addColorStop(0, "#c8a070");
+    g->addColorStop(1, "rgba(90,60,30,0.8)");
+    ctx.setFillStyle(g);
+    ctx.fillRect(x, y, 30, 20);
+  });
+}
+BENCHMARK(BM_GradientRects)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Small curved symbols under a transform, each filled and stroked with a round dot on it.
+void BM_CurvedIcons(benchmark::State& state) {
+  const auto places = labelPlaces(1500);
+  runScene(state, 1500, noSetup, [&](Canvas2D& ctx, int i) {
+    ctx.save();
+    ctx.translate(places[i][0], places[i][1]);
+    const double s = 0.6 + (i % 11) / 10.0;
+    ctx.scale(s, s);
+    ctx.setFillStyle("rgba(70,110,50,0.95)");
+    ctx.setStrokeStyle("#1e2a14");
+    ctx.setLineWidth(1.2);
+    ctx.setLineJoin("round");
+    ctx.beginPath();
+    ctx.moveTo(-7, 6);
+    ctx.bezierCurveTo(-9, -2, -3, -9, 0, -10);
+    ctx.bezierCurveTo(3, -9, 9, -2, 7, 6);
+    ctx.quadraticCurveTo(0, 9, -7, 6);
+    ctx.closePath();
+    ctx.fill();
+    ctx.stroke();
+    ctx.beginPath();
+    ctx.arc(0, -3, 2.5, 0, 2 * M_PI);
+    ctx.fill();
+    ctx.stroke();
+    ctx.restore();
+  });
+}
+BENCHMARK(BM_CurvedIcons)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_BlurredRects(benchmark::State& state) {
   Scene s;
   std::vector<std::array<double, 2>> places(10);

@@ -9,6 +9,7 @@
 
 #include "art/affine-map.h"
 #include "art/canvas-text.h"
+#include "art/clip-mask.h"
 #include "art/coverage-mask.h"
 #include "art/css/css-font.h"
 #include "art/pixels/gaussian-blur.h"
@@ -184,17 +185,25 @@ void blendInk(QRgb* d, const uint8_t* values, int n, const ShadowInk& ink) {
     if (const uint8_t v = values[x]) d[x] = ink.pixels[v] + byteMul(d[x], ink.keep[v]);
 }
 
+// Blends the ink's pixel for shadow values values[0..n) source-over onto row y of `target` from x,
+// through `clip` when there is one; `scratch` holds n bytes.
+void blendInkRow(QImage& target, int y, int x, int n, const uint8_t* values, const ShadowInk& ink,
+                 const ClipMask* clip, uint8_t* scratch) {
+  QRgb* row = reinterpret_cast<QRgb*>(target.bits() + y * target.bytesPerLine());
+  if (!clip) return blendInk(row + x, values, n, ink);
+  clip->clipPixels(y, x, n, values, scratch, [&](int from, int count, const uint8_t* v) { blendInk(row + from, v, count, ink); });
+}
+
 // Blends the ink's pixel for each value of the plane source-over onto `target`, with the plane's
-// pixel (0, 0) at `at`; what falls outside the target is skipped.
-void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink) {
-  const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(target.rect());
+// pixel (0, 0) at `at`, through `clip` when there is one; what falls outside is skipped.
+void blendAlphaPlane(QImage& target, QPoint at, const AlphaPlane& plane, const ShadowInk& ink, const ClipMask* clip) {
+  const QRect area = QRect(at, QSize(plane.width, plane.height)).intersected(clip ? clip->box() : target.rect());
   if (area.isEmpty()) return;
-  uchar* bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
+  std::vector<uint8_t> scratch(clip ? static_cast<size_t>(area.width()) : 0);
   for (int y = area.top(); y <= area.bottom(); ++y)
-    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(),
-             plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), area.width(),
-             ink);
+    blendInkRow(target, y, area.left(), area.width(),
+                plane.data.data() + static_cast<size_t>(y - at.y()) * plane.width + (area.left() - at.x()), ink, clip,
+                scratch.data());
 }
 
 QImage colorize(const AlphaPlane& plane, const ShadowInk& ink) {
@@ -233,36 +242,53 @@ void blitImage(QPainter& p, QPoint at, const QImage& image) {
   p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
-// Rasterizes the shape's coverage over the part of p's device it may cover, and returns that part.
-QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget) {
+// Rows of `area` within the rows of `clip`, when there is one. A coverage mask cut at a side
+// misplaces the edges that cross it in one row, so drawing is cut to a clip's rows only.
+QRect withinClipRows(QRect area, const ClipMask* clip) {
+  if (clip) area &= QRect(area.left(), clip->box().top(), area.width(), clip->box().height());
+  return area;
+}
+
+// Rasterizes the shape's coverage over the part of p's device it may cover, inside the rows of
+// `clip` when there is one, and returns that part.
+QRect coverageBox(QPainter& p, const QRectF& bounds, const QTransform& toTarget, const ClipMask* clip) {
   const QRect target(0, 0, p.device()->width(), p.device()->height());
-  const QRect box = toTarget.mapRect(path.controlPointRect()).toAlignedRect().intersected(target);
-  if (box.isEmpty()) return box;
-  if (p.device()->devType() == QInternal::Image) prefetchBox(*static_cast<const QImage*>(p.device()), box);
-  coverage.rasterize(path, toTarget, box);
+  const QRect box = withinClipRows(toTarget.mapRect(bounds).toAlignedRect().intersected(target), clip);
+  if (!box.isEmpty() && p.device()->devType() == QInternal::Image)
+    prefetchBox(*static_cast<const QImage*>(p.device()), box);
   return box;
 }
-QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const PolygonStroker& outline, const QTransform& toTarget) {
-  const QRect target(0, 0, p.device()->width(), p.device()->height());
-  const QRect box = toTarget.mapRect(outline.bounds()).toAlignedRect().intersected(target);
-  if (box.isEmpty()) return box;
-  if (p.device()->devType() == QInternal::Image) prefetchBox(*static_cast<const QImage*>(p.device()), box);
-  coverage.rasterize(outline.points(), outline.loopEnds(), toTarget, box);
+QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const QPainterPath& path, const QTransform& toTarget,
+                        const ClipMask* clip) {
+  const QRect box = coverageBox(p, path.controlPointRect(), toTarget, clip);
+  if (!box.isEmpty()) coverage.rasterize(path, toTarget, box);
+  return box;
+}
+QRect rasterizeCoverage(CoverageMask& coverage, QPainter& p, const PolygonStroker& outline, const QTransform& toTarget,
+                        const ClipMask* clip) {
+  const QRect box = coverageBox(p, outline.bounds(), toTarget, clip);
+  if (!box.isEmpty()) coverage.rasterize(outline.points(), outline.loopEnds(), toTarget, box);
   return box;
 }
 
 Qt::FillRule ruleOf(const QPainterPath& path) { return path.fillRule(); }
 Qt::FillRule ruleOf(const PolygonStroker&) { return Qt::WindingFill; }
 
+// Whether p draws source-over straight onto a picture, where fills are blended here.
+bool blendsDirectly(const QPainter& p) {
+  return p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
+         p.device()->devType() == QInternal::Image;
+}
+
 // Fills a path with a gradient or pattern through the coverage mask, painted inside `extent` (device
-// pixels) when there is one; false when Qt must draw it. `tile` and `styleTile` are scratch.
+// pixels) when there is one, and cut to `clip` when there is one (only where p blends directly);
+// false when Qt must draw it. `styleTile` is scratch.
 bool fillStyleByCoverage(CoverageMask& coverage, std::vector<QRgb>& tile, QImage& styleTile, QPainter& p,
                          const QPainterPath& path, const QTransform& toTarget, const QBrush& brush,
-                         const std::optional<QPainterPath>& extent) {
+                         const std::optional<QPainterPath>& extent, const ClipMask* clip) {
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
-  const QRect box = rasterizeCoverage(coverage, p, path, toTarget);
+  const QRect box = rasterizeCoverage(coverage, p, path, toTarget, clip);
   if (box.isEmpty()) return true;
-  const QImage mask = solidTile(coverage, path.fillRule(), 0xffffffff, tile);
   QImage& styled = styleTile;
   if (styled.size() != box.size()) styled = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
   styled.fill(Qt::transparent);
@@ -277,7 +303,37 @@ bool fillStyleByCoverage(CoverageMask& coverage, std::vector<QRgb>& tile, QImage
     placed.setTransform(brush.transform() * toTile);
     tp.setCompositionMode(QPainter::CompositionMode_Source);
     tp.fillRect(styled.rect(), placed);
-    tp.setClipping(false);
+  }
+  if (blendsDirectly(p)) {
+    // Scaled by coverage and blended in one pass, with the roundings of Qt's two.
+    QImage& target = *static_cast<QImage*>(p.device());
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const auto at = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
+    const auto from = [&](int y, int x) {
+      return reinterpret_cast<const QRgb*>(styled.constScanLine(y - box.y())) + (x - box.x());
+    };
+    std::vector<uint8_t> scratch(clip ? static_cast<size_t>(box.width()) : 0);
+    const auto pixels = [&](int y) {
+      return [&, y](int x, int n, const uint8_t* cover) { blendPixelsCovered(at(y, x), from(y, x), cover, n); };
+    };
+    coverage.sweep(
+        0, box.height(), path.fillRule(),
+        [&](int y, int x, int n, uint8_t c) {
+          if (!clip) return blendPixelsCovered(at(y, x), from(y, x), c, n);
+          clip->clipRun(
+              y, x, n, c, scratch.data(),
+              [&](int x0, int n0, uint8_t c0) { blendPixelsCovered(at(y, x0), from(y, x0), c0, n0); }, pixels(y));
+        },
+        [&](int y, int x, int n, const uint8_t* cover) {
+          if (!clip) return pixels(y)(x, n, cover);
+          clip->clipPixels(y, x, n, cover, scratch.data(), pixels(y));
+        });
+    return true;
+  }
+  {
+    const QImage mask = solidTile(coverage, path.fillRule(), 0xffffffff, tile);
+    QPainter tp(&styled);
     tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     tp.drawImage(0, 0, mask);
   }
@@ -310,8 +366,9 @@ QPainterPath antialiasedClip(const QPainterPath& path) {
 struct Canvas2D::Surface {
   QImage image;
   std::unique_ptr<QPainter> painter;
-  // The clip last set on the painter, so an unchanged clip is not set again. Held, not just
-  // pointed at: a freed node's address is soon reused by the next clip, which would then look unchanged.
+  // The clip last set on the painter (for what Qt draws itself), so an unchanged clip is not set
+  // again. Held, not just pointed at: a freed node's address is soon reused by the next clip, which
+  // would then look unchanged.
   std::shared_ptr<const ClipNode> appliedClip;
   // Scratch of fills.
   CoverageMask coverage;
@@ -337,6 +394,8 @@ struct Canvas2D::Surface {
 struct Canvas2D::ClipNode {
   QPainterPath path;  // device pixels, with its fill rule
   std::shared_ptr<const ClipNode> parent;
+  // The clip's coverage, made when first drawn through: it stands as long as the node.
+  mutable std::optional<ClipMask> mask;
 };
 
 struct Canvas2D::State {
@@ -395,7 +454,7 @@ const QImage& Canvas2D::image() const {
   return surface_->image;
 }
 
-QPainter& Canvas2D::painter() {
+QPainter& Canvas2D::painter(bool qtClips) {
   Surface& s = *surface_;
   if (!s.painter) {
     s.painter = std::make_unique<QPainter>(&s.image);
@@ -404,20 +463,39 @@ QPainter& Canvas2D::painter() {
     s.painter->setClipping(false);
   }
   QPainter& p = *s.painter;
-  if (s.appliedClip != state_->clip) {
+  const ClipNode* wanted = qtClips ? state_->clip.get() : nullptr;
+  if (s.appliedClip.get() != wanted) {
     p.setTransform(QTransform());
     std::vector<const ClipNode*> chain;
-    for (const ClipNode* n = state_->clip.get(); n; n = n->parent.get()) chain.push_back(n);
+    for (const ClipNode* n = wanted; n; n = n->parent.get()) chain.push_back(n);
     if (chain.empty()) p.setClipping(false);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-      p.setClipPath((*it)->path, it == chain.rbegin() ? Qt::ReplaceClip : Qt::IntersectClip);
-    s.appliedClip = state_->clip;
+      p.setClipPath(antialiasedClip((*it)->path), it == chain.rbegin() ? Qt::ReplaceClip : Qt::IntersectClip);
+    s.appliedClip = qtClips ? state_->clip : nullptr;
   }
   p.setRenderHint(QPainter::SmoothPixmapTransform, state_->imageSmoothingEnabled);
   return p;
 }
 
 void Canvas2D::finishPainting() const { surface_->painter.reset(); }
+
+const ClipMask* Canvas2D::clipMask() const {
+  const ClipNode* node = state_->clip.get();
+  return node ? &maskOf(*node) : nullptr;
+}
+
+const ClipMask& Canvas2D::maskOf(const ClipNode& node) const {
+  if (!node.mask) {
+    const ClipMask* parent = node.parent ? &maskOf(*node.parent) : nullptr;
+    ClipMask own = ClipMask::of(surface_->coverage, node.path, parent ? parent->box() : surface_->image.rect());
+    node.mask = parent ? own.intersected(*parent) : std::move(own);
+  }
+  return *node.mask;
+}
+
+const ClipMask* Canvas2D::maskFor(const QPainter& p) const {
+  return p.device() == &surface_->image ? clipMask() : nullptr;
+}
 
 // --- pixels
 
@@ -626,48 +704,56 @@ bool Canvas2D::needsLayer() const {
 // straight onto the surface, which gives the same pixels. paint(p, toTarget) draws the shape with
 // p, where toTarget maps device pixels onto p's device.
 template <class Paint>
-void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect) {
+void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect, bool blendsOwn) {
   if (surface_->image.isNull()) return;
   const State& s = *state_;
+  const bool sourceOver = s.composite->mode == QPainter::CompositionMode_SourceOver;
+  // Source-over is blended here, cut to the clip's mask; Qt clips what it composites itself.
+  const ClipMask* clip = sourceOver && (blendsOwn || needsLayer()) ? clipMask() : nullptr;
+  if (clip && clip->box().isEmpty()) return;
   if (!needsLayer()) {
-    QPainter& p = painter();
+    QPainter& p = painter(!(sourceOver && blendsOwn));
     p.setCompositionMode(s.composite->mode);
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
     return;
   }
   const QRect surfaceRect = surface_->image.rect();
+  // Only what can reach these pixels is drawn.
+  const QRect drawable = withinClipRows(surfaceRect, clip);
   const bool shadow = castsShadow();
   const double sigma = s.shadowBlur / 2;
   // A solid axis-aligned rectangle casts its shadow without a picture of it; the shape itself is then
   // composited as it would be without a shadow.
   if (shadow && rect && s.filter.empty() && !s.composite->unbounded && s.composite->scalesByOpacity) {
-    QPainter& p = painter();
+    QPainter& p = painter(!sourceOver);
     p.setTransform(QTransform());
     p.setCompositionMode(s.composite->mode);
     p.setOpacity(1);
     // An opaque shape drawn source-over hides the shadow under the pixels it covers whole.
     QRect hidden;
-    if (rect->alpha == 1 && s.globalAlpha == 1 && s.composite->mode == QPainter::CompositionMode_SourceOver &&
-        !p.hasClipping()) {
-      const QRectF d = rect->device.intersected(QRectF(surfaceRect));
+    if (rect->alpha == 1 && s.globalAlpha == 1 && sourceOver && (!clip || clip->isBox())) {
+      const QRectF d = rect->device.intersected(QRectF(drawable));
       const QRect whole(QPoint(static_cast<int>(std::ceil(d.left())), static_cast<int>(std::ceil(d.top()))),
                         QPoint(static_cast<int>(std::floor(d.right())) - 1, static_cast<int>(std::floor(d.bottom())) - 1));
       if (!d.isEmpty() && whole.isValid()) hidden = whole;
     }
-    compositeRectShadow(p, RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma, surfaceRect),
+    // Made pixel by pixel from two profiles, so it is cut to the clip's box exactly.
+    compositeRectShadow(p,
+                        RectShadow(rect->device, rect->alpha, s.shadowOffsetX, s.shadowOffsetY, sigma,
+                                   clip ? clip->box() : surfaceRect),
                         hidden);
     p.setOpacity(s.globalAlpha);
     paint(p, QTransform());
     return;
   }
   const int filterReach = s.filter.reach();
-  // Content this far outside the surface can still reach it through the filter or the shadow.
+  // Content this far outside the drawable pixels can still reach them through the filter or the shadow.
   const int mx = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetX))) : 0);
   const int my = filterReach + (shadow ? blurReach(sigma) + 1 + static_cast<int>(std::ceil(std::abs(s.shadowOffsetY))) : 0);
   QRect layerRect = deviceBounds.toAlignedRect()
                         .adjusted(-1, -1, 1, 1)
-                        .intersected(surfaceRect.adjusted(-mx, -my, mx, my))
+                        .intersected(drawable.adjusted(-mx, -my, mx, my))
                         .adjusted(-filterReach, -filterReach, filterReach, filterReach);
   if (s.composite->unbounded) layerRect = layerRect.united(surfaceRect);
   if (layerRect.isEmpty()) return;
@@ -683,22 +769,18 @@ void Canvas2D::draw(const QRectF& deviceBounds, Paint&& paint, const std::option
   }
   if (!s.filter.empty()) applyFilter(s.filter, layer, FILTER_THREADS);
 
-  QPainter& p = painter();
+  QPainter& p = painter(!sourceOver);
   p.setTransform(QTransform());
   p.setCompositionMode(s.composite->mode);
   p.setOpacity(1);
   if (shadow)
     compositeShadow(p, castShadow(layer, s.shadowOffsetX, s.shadowOffsetY, sigma, FILTER_THREADS), layerRect.topLeft());
   if (s.globalAlpha < 1) scaleAlpha(layer, s.globalAlpha);
-  // Source-over without a clip is blended here, as Qt would blend it.
-  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
-    const uchar* bits = layer.constBits();
-    const qsizetype stride = layer.bytesPerLine();
-    blendOver(surface_->image, layerRect.topLeft(), layer.size(),
-              [&](int x, int y) { return reinterpret_cast<const QRgb*>(bits + y * stride)[x]; });
-  } else {
+  // Source-over is blended here, as Qt would blend it.
+  if (sourceOver)
+    blendPicture(surface_->image, layerRect.topLeft(), layer, clip);
+  else
     blitImage(p, layerRect.topLeft(), layer);
-  }
   surface_->layer = std::move(layer);
 }
 
@@ -707,9 +789,9 @@ void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offs
   if (plane.data.empty()) return;
   const ShadowInk& ink = shadowInk(surface_->shadowInk, shadowPixel(s.shadowColor, s.globalAlpha));
   QPoint at = offset + plane.origin;
-  // Source-over without a clip is blended here, with no picture of the shadow made first.
-  if (s.composite->mode == QPainter::CompositionMode_SourceOver && !p.hasClipping()) {
-    blendAlphaPlane(surface_->image, at, plane, ink);
+  // Source-over is blended here, with no picture of the shadow made first.
+  if (s.composite->mode == QPainter::CompositionMode_SourceOver) {
+    blendAlphaPlane(surface_->image, at, plane, ink, clipMask());
     return;
   }
   QImage cast = colorize(plane, ink);
@@ -725,20 +807,20 @@ void Canvas2D::compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offs
 
 void Canvas2D::compositeRectShadow(QPainter& p, const RectShadow& shadow, const QRect& hidden) {
   const State& s = *state_;
-  // Source-over without a clip is blended row by row as the shadow is made, with no plane.
-  if (s.composite->mode != QPainter::CompositionMode_SourceOver || p.hasClipping()) {
+  // Source-over is blended row by row as the shadow is made, with no plane.
+  if (s.composite->mode != QPainter::CompositionMode_SourceOver) {
     compositeShadow(p, shadow.plane(hidden), QPoint(0, 0));
     return;
   }
   const ShadowInk& ink = shadowInk(surface_->shadowInk, shadowPixel(s.shadowColor, s.globalAlpha));
+  const ClipMask* clip = clipMask();
   QImage& image = surface_->image;
-  uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
   const QRect area = shadow.area();
+  std::vector<uint8_t> scratch(clip ? static_cast<size_t>(area.width()) : 0);
   for (int y = area.top(); y < area.top() + PREFETCH_ROWS; ++y) prefetchRow(image, y, area.left(), area.width());
   shadow.rows(hidden, [&](int y, int x, int n, const uint8_t* values) {
     prefetchRow(image, y + PREFETCH_ROWS, area.left(), area.width());
-    blendInk(reinterpret_cast<QRgb*>(bits + y * stride) + x, values, n, ink);
+    blendInkRow(image, y, x, n, values, ink, clip, scratch.data());
   });
 }
 
@@ -748,22 +830,22 @@ bool Canvas2D::fillByCoverage(QPainter& p, const Shape& shape, const QTransform&
   // "lighter" saturates, so its edges need Qt's blend by coverage rather than a scaled source.
   if (p.compositionMode() == QPainter::CompositionMode_Plus) return false;
   Surface& s = *surface_;
-  // Source-over without a clip is blended here; otherwise Qt composites a tile, which costs its
+  // Source-over is blended here, cut to the clip; otherwise Qt composites a tile, which costs its
   // box but still far less than Qt's rasterization of a long self-crossing outline.
-  const bool direct = p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
-                      p.device()->devType() == QInternal::Image;
+  const bool direct = blendsDirectly(p);
+  const ClipMask* clip = direct ? maskFor(p) : nullptr;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
   const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
   if (direct && rect && toTarget.type() <= QTransform::TxTranslate) {
     blendRect(toTarget.mapRect(*rect), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
-              FILTER_THREADS);
+              FILTER_THREADS, clip);
     return true;
   }
-  const QRect box = rasterizeCoverage(s.coverage, p, shape, toTarget);
+  const QRect box = rasterizeCoverage(s.coverage, p, shape, toTarget, clip);
   if (box.isEmpty()) return true;
   if (direct) {
     blendSolid(s.coverage, ruleOf(shape), byteMul(premultiplied, opacity), *static_cast<QImage*>(p.device()),
-               FILTER_THREADS);
+               FILTER_THREADS, clip);
     return true;
   }
   const QImage tile = solidTile(s.coverage, ruleOf(shape), premultiplied, s.tile);
@@ -798,7 +880,8 @@ void Canvas2D::fillDevicePath(const QPainterPath& path, const PaintStyle& style,
   }
   draw(path.controlPointRect(), [&](QPainter& p, const QTransform& toTarget) {
     Surface& s = *surface_;
-    if (fillStyleByCoverage(s.coverage, s.tile, s.styleTile, p, path, toTarget, brush, extent)) return;
+    const ClipMask* clip = blendsDirectly(p) ? maskFor(p) : nullptr;
+    if (fillStyleByCoverage(s.coverage, s.tile, s.styleTile, p, path, toTarget, brush, extent, clip)) return;
     p.setTransform(toTarget);
     if (extent) {
       p.save();
@@ -898,7 +981,7 @@ QPainterPath Canvas2D::devicePath(const Path2D& path, Qt::FillRule rule) const {
 }
 
 void Canvas2D::clipTo(const QPainterPath& device) {
-  state_->clip = std::make_shared<const ClipNode>(ClipNode{antialiasedClip(device), state_->clip});
+  state_->clip = std::make_shared<const ClipNode>(ClipNode{device, state_->clip, std::nullopt});
 }
 
 bool Canvas2D::strokeContains(const QPainterPath& device, double x, double y) const {
@@ -924,14 +1007,14 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
   std::vector<StrokePiece> target;
   target.reserve(pieces.size());
   for (const StrokePiece& g : pieces) target.push_back({toTarget.map(g.a), toTarget.map(g.b), g.roundA, g.roundB});
-  const QRect area(0, 0, p.device()->width(), p.device()->height());
-  s.capsules.begin(target, radius, area);
+  const bool direct = blendsDirectly(p);
+  const ClipMask* clip = direct ? maskFor(p) : nullptr;
+  s.capsules.begin(target, radius, clip ? clip->box() : QRect(0, 0, p.device()->width(), p.device()->height()));
   const QRect box = s.capsules.box();
   if (box.isEmpty()) return true;
   const QRgb premultiplied = qPremultiply(toQColor(color).rgba());
   const auto opacity = static_cast<uint32_t>(std::lround(p.opacity() * 255));
-  if (p.compositionMode() == QPainter::CompositionMode_SourceOver && !p.hasClipping() &&
-      p.device()->devType() == QInternal::Image) {
+  if (direct) {
     QImage& image = *static_cast<QImage*>(p.device());
     // Taken once, before rows are shared: bits() may detach the image.
     uchar* bits = image.bits();
@@ -941,7 +1024,13 @@ bool Canvas2D::strokeByPieces(QPainter& p, const std::vector<StrokePiece>& piece
     s.capsules.sweep(target, radius, FILTER_THREADS, [&](int y, int x, int n, const uint8_t* cover) {
       // The stroke likely covers about the same columns a few rows on: ask for them now.
       if (y + PREFETCH_ROWS < height) prefetchPixels(bits + (y + PREFETCH_ROWS) * stride, x, n);
-      blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + x, cover, n, c);
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      if (!clip) return blendCoverage(row + x, cover, n, c);
+      // Rows are shared among threads: each keeps its own scratch.
+      thread_local std::vector<uint8_t> scratch;
+      if (scratch.size() < static_cast<size_t>(n)) scratch.resize(static_cast<size_t>(n));
+      clip->clipPixels(y, x, n, cover, scratch.data(),
+                       [&](int from, int count, const uint8_t* k) { blendCoverage(row + from, k, count, c); });
     });
     return true;
   }
@@ -1030,7 +1119,7 @@ void Canvas2D::clearRect(double x, double y, double w, double h) {
   if (!allFinite({x, y, w, h}) || w == 0 || h == 0 || surface_->image.isNull()) return;
   CanvasPath r;
   r.rect(x, y, w, h, state_->transform);
-  QPainter& p = painter();
+  QPainter& p = painter(true);
   p.setTransform(QTransform());
   p.setCompositionMode(QPainter::CompositionMode_Clear);
   p.setOpacity(1);
@@ -1102,16 +1191,14 @@ bool Canvas2D::drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QP
   const QTransform& t = s.transform;
   const auto* color = std::get_if<Color>(stroked ? &s.stroke : &s.fill);
   // Upright text of moderate size drawn straight onto the surface; anything else (rotated or
-  // huge text, a layer, a clip, another composite, dashes) is filled as its outline.
-  if (!color || surface_->image.isNull() || needsLayer() || s.clip || s.composite != &COMPOSITE_MODES[0] ||
+  // huge text, a layer, another composite, dashes) is filled as its outline.
+  if (!color || surface_->image.isNull() || needsLayer() || s.composite != &COMPOSITE_MODES[0] ||
       (stroked && !s.lineDash.empty()) ||
       t.m12() != 0 || t.m21() != 0 || t.m11() != t.m22() || !(t.m11() > 0) ||
       t.m11() * s.fontRequest.sizePx > GLYPH_CACHE_MAX_PX)
     return false;
   const QPointF at = mapAffine(t, origin);
   if (!(std::abs(at.x()) < GLYPH_CACHE_REACH && std::abs(at.y()) < GLYPH_CACHE_REACH)) return false;
-  QPainter& p = painter();
-  if (p.hasClipping() || p.device()->devType() != QInternal::Image) return false;
   const auto opacity = static_cast<uint32_t>(std::lround(s.globalAlpha * 255));
   GlyphStroke stroke;
   if (stroked)
@@ -1121,7 +1208,7 @@ bool Canvas2D::drawTextByGlyphs(const ResolvedFont& font, const TextRun& run, QP
                                           : Qt::SvgMiterJoin,
               s.miterLimit};
   blendGlyphs(lineMasks(font, run, at, t.m11(), stroke), byteMul(qPremultiply(toQColor(*color).rgba()), opacity),
-              *static_cast<QImage*>(p.device()));
+              surface_->image, clipMask());
   return true;
 }
 
@@ -1180,10 +1267,13 @@ void Canvas2D::drawQImage(const QImage& image, QRectF src, QRectF dst, const Can
     const double k = std::ldexp(1.0, -level);
     from = QRectF(inside.x() * k, inside.y() * k, inside.width() * k, inside.height() * k);
   }
-  draw(ctm.mapRect(dst), [&](QPainter& p, const QTransform& toTarget) {
-    p.setTransform(ctm * toTarget);
-    p.drawImage(dst, *source, from);
-  });
+  draw(
+      ctm.mapRect(dst),
+      [&](QPainter& p, const QTransform& toTarget) {
+        p.setTransform(ctm * toTarget);
+        p.drawImage(dst, *source, from);
+      },
+      std::nullopt, false);
 }
 
 void Canvas2D::drawImage(const QImage& image, double dx, double dy) {

@@ -28,6 +28,7 @@
 namespace tolva::art {
 
 struct AlphaPlane;
+class ClipMask;
 class RectShadow;
 struct ResolvedFont;
 struct TextRun;
@@ -196,8 +197,15 @@ class Canvas2D : public PathCommands<Canvas2D> {
   struct State;
   struct StrokeDashes;
 
-  QPainter& painter();
+  // The painter on the surface. `qtClips`: Qt cuts what it draws to the clip in force; otherwise it
+  // does not clip, and blends of our own cut themselves to clipMask().
+  QPainter& painter(bool qtClips);
   void finishPainting() const;
+  // The coverage of the clip in force, or nothing when there is none.
+  const ClipMask* clipMask() const;
+  const ClipMask& maskOf(const ClipNode& node) const;
+  // The clip a blend of our own onto p's device must cut itself to.
+  const ClipMask* maskFor(const QPainter& p) const;
   // Draws through the canvas drawing model: filter, shadow, global alpha, composite and clip.
   // A shape that is an axis-aligned rectangle in device pixels, filled with alpha `alpha`.
   struct SolidRect {
@@ -205,7 +213,10 @@ class Canvas2D : public PathCommands<Canvas2D> {
     double alpha;
   };
   template <class Paint>
-  void draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect = std::nullopt);
+  // `blendsOwn`: paint's source-over blends onto the surface are its own, cut to clipMask(), rather
+  // than Qt's.
+  void draw(const QRectF& deviceBounds, Paint&& paint, const std::optional<SolidRect>& rect = std::nullopt,
+            bool blendsOwn = true);
   // Composites a cast shadow whose plane origin is relative to `offset` (device pixels).
   void compositeShadow(QPainter& p, const AlphaPlane& plane, QPoint offset);
   // The same for an upright rectangle's shadow (window pixels), leaving out `hidden`.

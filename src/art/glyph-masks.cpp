@@ -53,11 +53,11 @@ void addCoverage(uint8_t* d, const uint8_t* s, int n) {
 
 }  // namespace
 
-void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target) {
+void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target, const ClipMask* clip) {
   QRect box;
   for (const auto& g : glyphs)
     if (g.mask->width > 0) box |= QRect(g.pen + g.mask->origin, QSize(g.mask->width, g.mask->height));
-  box &= target.rect();
+  box &= clip ? clip->box() : target.rect();
   if (box.isEmpty()) return;
   // A label lands on pixels far apart in memory: ask for them while the masks are summed.
   prefetchBox(target, box);
@@ -76,9 +76,16 @@ void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& targ
   }
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (int y = box.top(); y <= box.bottom(); ++y)
-    blendCoverage(reinterpret_cast<QRgb*>(bits + y * stride) + box.x(),
-                  cover.data() + static_cast<size_t>(y - box.y()) * box.width(), box.width(), color);
+  std::vector<uint8_t> scratch(clip ? static_cast<size_t>(box.width()) : 0);
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    const uint8_t* values = cover.data() + static_cast<size_t>(y - box.y()) * box.width();
+    if (clip)
+      clip->clipPixels(y, box.x(), box.width(), values, scratch.data(),
+                       [&](int x, int n, const uint8_t* k) { blendCoverage(row + x, k, n, color); });
+    else
+      blendCoverage(row + box.x(), values, box.width(), color);
+  }
 }
 
 }  // namespace tolva::art

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "art/clip-mask.h"
 #include "art/coverage-mask.h"
 
 namespace tolva::art {
@@ -45,7 +46,8 @@ struct PlacedMask {
 };
 
 // Sums the glyphs' coverage (overlaps saturate, as a nonzero fill of their outlines does) and
-// blends `color` (premultiplied) source-over onto `target` through it.
-void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target);
+// blends `color` (premultiplied) source-over onto `target` through it, and through `clip` when
+// there is one.
+void blendGlyphs(const std::vector<PlacedMask>& glyphs, QRgb color, QImage& target, const ClipMask* clip = nullptr);
 
 }  // namespace tolva::art

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "art/clip-mask.h"
 #include "art/coverage-mask.h"
 #include "art/pixels/pixel-format.h"
 #include "art/pixels/wide-blend.h"
@@ -103,32 +104,27 @@ inline void prefetchRow(const QImage& target, int y, int x, int n) {
 // Boxes too large to stay cached until then are left alone.
 void prefetchBox(const QImage& target, const QRect& box);
 
-// Blends `color` (premultiplied) source-over onto `target` through the mask, sweeping it; large
-// masks share their rows among `threads` threads.
-void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads);
+// Blends `color` (premultiplied) source-over onto `target` through the mask, sweeping it, and
+// through `clip` when there is one; large masks share their rows among `threads` threads.
+void blendSolid(CoverageMask& mask, Qt::FillRule rule, QRgb color, QImage& target, int threads,
+                const ClipMask* clip = nullptr);
 
 // Blends `color` (premultiplied) source-over onto an axis-aligned rectangle of `target`, each pixel
-// by the area of it the rectangle covers, as the mask would; large rectangles share their rows
-// among `threads` threads.
-void blendRect(const QRectF& rect, QRgb color, QImage& target, int threads);
+// by the area of it the rectangle covers, as the mask would, and through `clip` when there is one;
+// large rectangles share their rows among `threads` threads.
+void blendRect(const QRectF& rect, QRgb color, QImage& target, int threads, const ClipMask* clip = nullptr);
+
+// Blends the premultiplied pixels s[0..n) source-over onto d, each scaled first by its coverage
+// cover[i] (rounded as Qt scales a picture by a coverage), or all by one coverage c.
+void blendPixelsCovered(QRgb* d, const QRgb* s, const uint8_t* cover, int n);
+void blendPixelsCovered(QRgb* d, const QRgb* s, uint8_t c, int n);
 
 // The mask's box as a tile of `color` times coverage, sweeping the mask. The tile uses `pixels`
 // as its memory, so it is valid while they are unchanged.
 QImage solidTile(CoverageMask& mask, Qt::FillRule rule, QRgb color, std::vector<QRgb>& pixels);
 
-// Blends premultiplied pixels pixel(x, y), 0 <= x < size.width(), 0 <= y < size.height(),
-// source-over onto `target` with pixel (0, 0) at `at`; what falls outside the target is skipped.
-template <class Pixel>
-void blendOver(QImage& target, QPoint at, QSize size, Pixel&& pixel) {
-  const QRect area = QRect(at, size).intersected(target.rect());
-  if (area.isEmpty()) return;
-  uchar* bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* d = reinterpret_cast<QRgb*>(bits + y * stride);
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (const QRgb s = pixel(x - at.x(), y - at.y())) d[x] = s + byteMul(d[x], 255 - qAlpha(s));
-  }
-}
+// Blends a premultiplied picture source-over onto `target` with its pixel (0, 0) at `at`, through
+// `clip` when there is one; what falls outside the target is skipped.
+void blendPicture(QImage& target, QPoint at, const QImage& picture, const ClipMask* clip = nullptr);
 
 }  // namespace tolva::art

@@ -495,6 +495,117 @@ TEST_F(CanvasTest, EachClipAfterARestoreAppliesAfresh) {
   for (int x = 5; x < 40; x += 10) EXPECT_TRUE(near(pixel(c, x, 5), {0, 0, 255, 255}, 0)) << x;
 }
 
+// What a drawing operation does inside a clip is what it does without one, cut by the clip's
+// coverage: pixels the clip leaves out keep their colour, pixels it covers whole get the unclipped
+// drawing's, and an edge pixel of a one-part drawing lies between the two by the edge's coverage.
+TEST_F(CanvasTest, DrawingInsideAClipIsTheDrawingCutByTheClipsCoverage) {
+  struct Clip {
+    std::string_view name;
+    void (*trace)(Canvas2D&);
+  };
+  const Clip clips[] = {
+      {"whole-pixel rectangle", [](Canvas2D& c) { c.rect(12, 9, 40, 30); }},
+      {"rectangle", [](Canvas2D& c) { c.rect(12.4, 9.7, 40.25, 29.5); }},
+      {"scaled rectangle", [](Canvas2D& c) { c.setTransform(1.5, 0, 0, 1.25, 0.3, 0.6); c.rect(8, 7, 27, 24); c.resetTransform(); }},
+      {"rotated square", [](Canvas2D& c) { c.translate(32, 25); c.rotate(0.4); c.rect(-18, -18, 36, 36); c.resetTransform(); }},
+      {"disc", [](Canvas2D& c) { c.arc(30, 24, 17.5, 0, 2 * PI); }},
+      {"ring", [](Canvas2D& c) { c.arc(30, 24, 19, 0, 2 * PI); c.arc(30, 24, 8, 0, 2 * PI, true); }},
+  };
+  struct Op {
+    std::string_view name;
+    bool onePart;  // drawn in one blend, so its edge pixels are a blend of the two by the coverage
+    void (*draw)(Canvas2D&);
+  };
+  const Op ops[] = {
+      {"path", true, [](Canvas2D& c) { c.setFillStyle("rgba(200,40,20,0.8)"); c.beginPath(); c.moveTo(2, 50); c.lineTo(40, 1); c.lineTo(62, 44); c.fill(); }},
+      {"rectangle", true, [](Canvas2D& c) { c.setFillStyle("#2050c0"); c.fillRect(5.5, 4.25, 50, 40); }},
+      {"round stroke", true, [](Canvas2D& c) { c.setStrokeStyle("rgba(20,120,40,0.9)"); c.setLineWidth(5); c.setLineJoin("round"); c.beginPath(); c.moveTo(0, 10); c.lineTo(58, 30); c.lineTo(6, 44); c.stroke(); }},
+      {"miter stroke", true, [](Canvas2D& c) { c.setStrokeStyle("#402010"); c.setLineWidth(3); c.beginPath(); c.moveTo(4, 40); c.quadraticCurveTo(30, -20, 60, 40); c.stroke(); }},
+      {"gradient", true, [](Canvas2D& c) { auto g = c.createRadialGradient(25, 20, 2, 30, 24, 30); g->addColorStop(0, "#fff0a0"); g->addColorStop(1, "rgba(0,60,120,0.7)"); c.setFillStyle(g); c.fillRect(0, 0, 64, 48); }},
+      {"text", true, [](Canvas2D& c) { c.setFont("bold 16px sans-serif"); c.setFillStyle("#102030"); c.fillText("Wyrm", 6.3, 31.6); }},
+      {"shadowed path", false, [](Canvas2D& c) { c.setShadowColor("rgba(0,0,40,0.6)"); c.setShadowBlur(6); c.setShadowOffsetX(4); c.setShadowOffsetY(3); c.setFillStyle("#c08030"); c.beginPath(); c.arc(28, 22, 14, 0, 2 * PI); c.fill(); }},
+      {"shadowed rectangle", false, [](Canvas2D& c) { c.setShadowColor("rgba(0,0,40,0.6)"); c.setShadowBlur(5); c.setShadowOffsetX(-3); c.setShadowOffsetY(4); c.setFillStyle("#c08030"); c.fillRect(14, 10, 30, 22); }},
+      {"blurred", false, [](Canvas2D& c) { c.setFilter("blur(2px)"); c.setFillStyle("#30a0a0"); c.fillRect(16, 12, 28, 20); }},
+      // Pictures are composited by Qt through its own rasterization of the clip, whose edges
+      // may cover a few levels more or less.
+      {"picture", false, [](Canvas2D& c) { Canvas2D p(8, 8); p.setFillStyle("#a03080"); p.fillRect(0, 0, 8, 4); c.drawImage(p, 3.5, 2.5, 56, 40); }},
+  };
+  const auto background = [] {
+    Canvas2D c(64, 48);
+    for (int y = 0; y < 48; y += 8)
+      for (int x = 0; x < 64; x += 8) {
+        c.setFillStyle((x + y) % 16 ? "rgba(230,220,190,0.9)" : "rgba(90,110,70,0.6)");
+        c.fillRect(x, y, 8, 8);
+      }
+    return c;
+  };
+  for (const Clip& clip : clips) {
+    Canvas2D coverage(64, 48);
+    clip.trace(coverage);
+    coverage.clip();
+    coverage.setFillStyle("#fff");
+    coverage.fillRect(0, 0, 64, 48);
+    const ImageData m = coverage.getImageData(0, 0, 64, 48);
+    for (const Op& op : ops) {
+      SCOPED_TRACE(std::string(op.name) + " inside a " + std::string(clip.name));
+      Canvas2D free = background(), cut = background();
+      const QImage before = free.image().copy();
+      op.draw(free);
+      cut.save();
+      clip.trace(cut);
+      cut.clip();
+      op.draw(cut);
+      cut.restore();
+      const QImage a = free.image(), b = cut.image();
+      int worstInside = 0, worstEdge = 0, changedOutside = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const int k = m.data[static_cast<size_t>(y * 64 + x) * 4 + 3];
+          const QRgb was = before.pixel(x, y), unclipped = a.pixel(x, y), got = b.pixel(x, y);
+          for (int shift : {0, 8, 16, 24}) {
+            const auto at = [shift](QRgb p) { return static_cast<int>((p >> shift) & 255); };
+            if (k == 0) changedOutside += std::abs(at(got) - at(was)) > (op.name == "picture" ? 4 : 0);
+            else if (k == 255) worstInside = std::max(worstInside, std::abs(at(got) - at(unclipped)));
+            else if (op.onePart)
+              worstEdge = std::max(worstEdge, std::abs(at(got) - (at(was) * (255 - k) + at(unclipped) * k) / 255));
+          }
+        }
+      EXPECT_EQ(changedOutside, 0);
+      EXPECT_LE(worstInside, 1);
+      EXPECT_LE(worstEdge, 2);
+    }
+  }
+}
+
+TEST_F(CanvasTest, NestedClipsLetThroughWhatBothDo) {
+  // A disc inside a rectangle inside another rectangle: the product of their coverages.
+  Canvas2D c(40, 40);
+  c.rect(0, 0, 30.5, 40);
+  c.clip();
+  c.beginPath();
+  c.rect(5, 0, 40, 25.5);
+  c.clip();
+  c.beginPath();
+  c.arc(20, 20, 14, 0, 2 * PI);
+  c.clip();
+  c.setFillStyle("#000");
+  c.fillRect(0, 0, 40, 40);
+  EXPECT_TRUE(near(pixel(c, 20, 12), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(pixel(c, 20, 30), {0, 0, 0, 0}, 0));   // under the second rectangle
+  EXPECT_TRUE(near(pixel(c, 32, 20), {0, 0, 0, 0}, 0));   // right of the first
+  EXPECT_NEAR(pixel(c, 20, 25)[3], 128, 2);                // half of a row on the second's edge
+  EXPECT_NEAR(pixel(c, 30, 20)[3], 128, 2);                // half of a column on the first's edge
+  // A clip that lets nothing through draws nothing, shadows and all.
+  c.beginPath();
+  c.rect(50, 50, 5, 5);
+  c.clip();
+  c.setShadowColor("#f00");
+  c.setShadowBlur(4);
+  c.setFillStyle("#0f0");
+  c.fillRect(0, 0, 40, 40);
+  EXPECT_TRUE(near(pixel(c, 20, 12), {0, 0, 0, 255}, 0));
+}
+
 TEST_F(CanvasTest, TransformsComposeAsTheCanvasDoes) {
   Canvas2D c(40, 40);
   c.translate(20, 0);

@@ -110,8 +110,8 @@ TEST_F(CanvasTest, FontFamiliesFallBackInOrder) {
 }
 
 // Labels and their halos are blended from glyph masks cached at quarter-pixel steps; the same
-// label drawn as its outline (a clip forces that path) must give nearly the same pixels wherever it
-// is placed.
+// label drawn as its outline (another composite operation forces that path; "multiply" onto
+// transparent pixels leaves the text's own) must give nearly the same pixels wherever it is placed.
 TEST_F(CanvasTest, CachedGlyphsMatchTheOutlineFill) {
   struct Case {
     double x, y, scale, alpha;
@@ -123,13 +123,10 @@ TEST_F(CanvasTest, CachedGlyphsMatchTheOutlineFill) {
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " x" + std::to_string(k.scale) +
                  (k.halo ? " halo" : ""));
-    const auto draw = [&](bool clipped) {
+    const auto draw = [&](bool asOutline) {
       Canvas2D c(180, 50);
       c.scale(k.scale, k.scale);
-      if (clipped) {
-        c.rect(-100, -100, 1000, 1000);
-        c.clip();
-      }
+      if (asOutline) c.setGlobalCompositeOperation("multiply");
       c.setFont("italic 18px serif");
       c.setGlobalAlpha(k.alpha);
       c.setFillStyle("#3b2a1a");

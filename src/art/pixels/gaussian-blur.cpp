@@ -42,62 +42,108 @@ TOLVA_VECTOR_CLONES void weightedSum(const float* const* src, const float* w, in
   }
 }
 
+// The first multiple of BLOCK from n on.
+constexpr size_t roundUp(size_t n) { return (n + BLOCK - 1) / BLOCK * BLOCK; }
+
 // A separable convolution of an inW x inH image of `ch` interleaved channels, producing the
 // window [ox, ox + ow) x [oy, oy + oh) of the result (input coordinates; outside the input is 0).
 // load(row, x, count, dst) reads input columns [x, x + count) of a row as floats;
-// store(y, src) takes output row y (ow * ch floats).
+// store(y, src, from, to) takes output row y, whose floats [from, to) of ow * ch are in src and
+// all others 0.
+//
+// Shapes leave most of their box empty: only the outputs an input that is not 0 reaches are
+// summed, in whole blocks. Leaving out terms that are 0 changes no sum (adding +0 is exact, and
+// every term is a weight times a value, both at least 0), so the result is the full convolution's
+// to the bit.
 template <class Load, class Store>
 void convolve(int inW, int inH, int ch, const BlurKernel& kx, const BlurKernel& ky, int ox, int oy, int ow, int oh,
               Load&& load, Store&& store, int threads) {
   const int tx = static_cast<int>(kx.weights.size()), ty = static_cast<int>(ky.weights.size());
   // Input rows that reach the output window.
   const int r0 = std::max(0, oy - ky.origin), r1 = std::min(inH, oy + oh - 1 + ty - ky.origin);
+  const int rowLen = ow * ch;
+  // Rows of floats are longer than they hold, so that a run of outputs summed in whole blocks
+  // never leaves its row.
+  const size_t stride = roundUp(static_cast<size_t>(std::max(rowLen, 0))) + BLOCK;
   if (r1 <= r0 || ow <= 0 || oh <= 0) {
-    std::vector<float> zero(static_cast<size_t>(ow) * ch, 0.f);
-    for (int y = 0; y < oh; ++y) store(y, zero.data());
+    std::vector<float> zero(stride, 0.f);
+    for (int y = 0; y < oh; ++y) store(y, zero.data(), 0, 0);
     return;
   }
-  const size_t rowLen = static_cast<size_t>(ow) * ch;
   // Kept between calls: a fresh buffer of this size costs more in page faults than the blur.
   thread_local std::vector<float> mid;
-  if (mid.size() < rowLen * (r1 - r0)) mid.resize(rowLen * (r1 - r0));
+  thread_local std::vector<std::pair<int, int>> spans;  // each mid row's outputs that are not 0
+  if (mid.size() < stride * (r1 - r0)) mid.resize(stride * (r1 - r0));
+  spans.resize(static_cast<size_t>(r1 - r0));
   float* const midRows = mid.data();  // the helper threads have thread_locals of their own
+  std::pair<int, int>* const midSpans = spans.data();
   const int padX = ox - kx.origin;  // input column of the padded row's first sample
   const int padW = ow + tx - 1;
+  const int reach = (tx - 1) * ch;  // floats from an output's first input to its last
   forRowBands(r1 - r0, threads, static_cast<long long>(rowLen) * (r1 - r0) / ch, [&](int b, int e) {
-    std::vector<float> pad(static_cast<size_t>(padW) * ch), previous(pad.size());
+    std::vector<float> pad(stride + reach, 0.f), previous(pad.size(), 0.f);
     std::vector<const float*> taps(tx);
     const int x0 = std::max(0, padX), x1 = std::min(inW, padX + padW);
+    bool hasPrevious = false;
     for (int r = b; r < e; ++r) {
       std::fill(pad.begin(), pad.end(), 0.f);
-      if (x1 > x0) load(r0 + r, x0, x1 - x0, pad.data() + static_cast<size_t>(x0 - padX) * ch);
-      float* mid = midRows + rowLen * r;
+      // Inputs that are not 0: floats [first, last) of the padded row.
+      int first = 0, last = 0;
+      if (x1 > x0) {
+        float* in = pad.data() + static_cast<size_t>(x0 - padX) * ch;
+        const int n = (x1 - x0) * ch;
+        load(r0 + r, x0, x1 - x0, in);
+        int i = 0, j = n;
+        while (i < n && in[i] == 0.f) ++i;
+        while (j > i && in[j - 1] == 0.f) --j;
+        first = (x0 - padX) * ch + i;
+        last = (x0 - padX) * ch + j;
+      }
+      float* out = midRows + stride * r;
+      std::pair<int, int>& span = midSpans[r];
       // A row like the one above (the inside of a shape) blurs the same.
-      if (r > b && pad == previous) {
-        std::copy(mid - rowLen, mid, mid);
+      if (hasPrevious && pad == previous) {
+        std::copy(out - stride, out, out);
+        span = midSpans[r - 1];
       } else {
-        for (int j = 0; j < tx; ++j) taps[j] = pad.data() + static_cast<size_t>(j) * ch;
-        weightedSum(taps.data(), kx.weights.data(), tx, static_cast<int>(rowLen), mid);
+        std::fill(out, out + stride, 0.f);
+        const int lo = std::max(0, first - reach), hi = std::min(rowLen, last);
+        span = {lo, std::max(lo, hi)};
+        if (first < last && lo < hi) {
+          for (int j = 0; j < tx; ++j) taps[j] = pad.data() + lo + static_cast<size_t>(j) * ch;
+          weightedSum(taps.data(), kx.weights.data(), tx, static_cast<int>(roundUp(hi - lo)), out + lo);
+          // Sums past the window's last column belong to no output.
+          std::fill(out + rowLen, out + stride, 0.f);
+        }
       }
       pad.swap(previous);
+      hasPrevious = true;
     }
   });
   forRowBands(oh, threads, static_cast<long long>(rowLen) * oh / ch, [&](int b, int e) {
-    std::vector<float> out(rowLen);
-    std::vector<const float*> rows;
-    std::vector<float> w;
+    std::vector<float> out(stride, 0.f);
+    std::vector<const float*> rows(static_cast<size_t>(ty));
+    std::vector<float> w(static_cast<size_t>(ty));
     for (int y = b; y < e; ++y) {
-      rows.clear();
-      w.clear();
-      for (int j = 0; j < ty; ++j) {
-        const int r = oy + y + j - ky.origin;
-        if (r < r0 || r >= r1) continue;
-        rows.push_back(midRows + rowLen * (r - r0));
-        w.push_back(ky.weights[j]);
+      // Tap j reads mid row first + j.
+      const int first = oy + y - ky.origin - r0;
+      const int jEnd = std::min(ty, r1 - r0 - first);
+      int n = 0, from = rowLen, to = 0;
+      for (int j = std::max(0, -first); j < jEnd; ++j) {
+        const auto [lo, hi] = midSpans[first + j];
+        if (lo >= hi) continue;  // a row of 0 adds nothing
+        from = std::min(from, lo);
+        to = std::max(to, hi);
+        rows[n] = midRows + stride * (first + j);
+        w[n++] = ky.weights[j];
       }
-      if (rows.empty()) std::fill(out.begin(), out.end(), 0.f);
-      else weightedSum(rows.data(), w.data(), static_cast<int>(rows.size()), static_cast<int>(rowLen), out.data());
-      store(y, out.data());
+      if (from >= to) {
+        store(y, out.data(), 0, 0);
+        continue;
+      }
+      for (int k = 0; k < n; ++k) rows[k] += from;
+      weightedSum(rows.data(), w.data(), n, static_cast<int>(roundUp(to - from)), out.data() + from);
+      store(y, out.data(), from, to);
     }
   });
 }
@@ -180,9 +226,11 @@ void blurImage(QImage& image, double sigma, int threads) {
         const uint8_t* s = image.constScanLine(row) + 4 * x;
         for (int i = 0; i < 4 * count; ++i) dst[i] = s[i];
       },
-      [&](int y, const float* src) {
+      [&](int y, const float* src, int from, int to) {
         uint8_t* d = image.scanLine(y);
-        for (int i = 0; i < 4 * w; ++i) d[i] = toByte(src[i]);
+        std::fill(d, d + from, uint8_t{0});
+        scaledBytes(src + from, 1.f, to - from, d + from);
+        std::fill(d + to, d + 4 * w, uint8_t{0});
       },
       threads);
 }
@@ -204,9 +252,9 @@ AlphaPlane castShadow(const QImage& source, double dx, double dy, double sigma, 
         const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(row)) + x;
         for (int i = 0; i < count; ++i) dst[i] = static_cast<float>(qAlpha(s[i]));
       },
-      [&](int y, const float* src) {
-        uint8_t* d = out.data.data() + static_cast<size_t>(y) * out.width;
-        for (int i = 0; i < out.width; ++i) d[i] = toByte(src[i]);
+      [&](int y, const float* src, int from, int to) {
+        // The rest of the row stays 0, as made; times 1 is exact, so these are toByte's bytes.
+        scaledBytes(src + from, 1.f, to - from, out.data.data() + static_cast<size_t>(y) * out.width + from);
       },
       threads);
   return out;
